@@ -375,10 +375,13 @@ bool SqlStatement::exec()
         return false;
     }
     // The server drops a link that sends a statement past its limit; the
-    // statement is refused here instead, as any other that failed. Only a
-    // long text is measured in bytes (a character is at most three).
-    if (known && rules.maxStatementBytes > 0 && (qint64(text.size()) * 3 + 1 > rules.maxStatementBytes)
-        && qint64(text.toUtf8().size()) + 1 > rules.maxStatementBytes) {
+    // statement is refused here instead, as any other that failed. What it
+    // reads is the statement behind one byte of command, and it takes that
+    // only while it stays below max_allowed_packet: a statement of
+    // max_allowed_packet - 2 bytes runs, one byte more drops the link. Only
+    // a long text is measured in bytes (a character is at most three).
+    if (known && rules.maxStatementBytes > 0 && (qint64(text.size()) * 3 + 1 >= rules.maxStatementBytes)
+        && qint64(text.toUtf8().size()) + 1 >= rules.maxStatementBytes) {
         refuse(QStringLiteral("comando maior que o servidor aceita (max_allowed_packet de %1 bytes)")
                    .arg(rules.maxStatementBytes));
         return false;

@@ -100,6 +100,9 @@ public:
     void enviaPrintAmqp(QString prt);
     // The last notice handed to the broker, for the record.
     QString lastPrintNotice() const { return txMessage; }
+    // Whether the dialog closes itself in a moment, as after a settled
+    // account or a printed bill.
+    bool fechamentoAgendado() const { return closeTask.isActive(); }
 
 public slots:
     void AtualizaValores();

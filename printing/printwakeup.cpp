@@ -199,6 +199,7 @@ void PrintWakeUp::finish(Server *server, bool ok, const QString &reason)
         }
     }
     refreshSign();
+    emit tryEnded(server->name, ok);
 }
 
 bool PrintWakeUp::unanswered() const

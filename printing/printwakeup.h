@@ -55,6 +55,9 @@ signals:
     void failed(const QString &server, const QString &reason);
     // The server answered (after a failure or not).
     void answered(const QString &server);
+    // Each wake-up sent, once it ended (answered or not); a failure is
+    // reported (failed) only the first time.
+    void tryEnded(const QString &server, bool ok);
 
 private:
     explicit PrintWakeUp(QObject *parent);

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # The benchmark over a link with a delay each way, as a shop's LAN or Wi-Fi
 # adds it (the loopback of the plain benchmark hides the cost of each round
-# trip). The benchmark runs in a network namespace of its own and reaches the
-# private MariaDB of scripts/bench.sh through two VDE switches joined by
-# wirefilter (Debian's vde2): a tap in the namespace on one switch, a tap in
-# the machine's namespace on the other, and a TCP relay beside the server,
-# since the server listens on 127.0.0.1 only.
+# trip). Both ends live in network namespaces of this run's own, joined by
+# the delayed link and by nothing else: the private MariaDB of
+# scripts/bench.sh runs in one (with a TCP relay beside it, since the server
+# listens on its namespace's 127.0.0.1 only), the benchmark in the other.
+# Each namespace has a tap on a VDE switch of its own, and wirefilter
+# (Debian's vde2) joins the two switches with the delay. No address of the
+# machine's own network is used or added.
 #
 #   bash scripts/bench-delayed-link.sh                    # 1 ms each way: the sale, the menu search, the screens' sale
 #   bash scripts/bench-delayed-link.sh --delay=2 --only=sale,cart
@@ -15,8 +17,8 @@
 # benchmark (an older version, to compare); other arguments go to
 # gestao_bench (default: --reuse --scales=0.1 --only=sale,menu,screen; --reuse needs
 # the databases seeded by an earlier scripts/bench.sh). Needs root. The
-# namespace, taps, switches, relay and server are removed on exit, whatever
-# the result.
+# namespaces, switches, relay and server are removed on exit, whatever the
+# result.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -48,23 +50,26 @@ build=$root/${GESTAO_BUILD:-build}
 server=$build/bench-servers/mariadb
 work=$build/bench-link
 # Names of this run only, short enough for an interface name.
-ns=gestao-link-$$
-tap_host=glh$$
-tap_ns=gln$$
-host_ip=10.213.77.1
-ns_ip=10.213.77.2
+ns_db=gestao-db-$$
+ns_bench=gestao-bench-$$
+tap_db=gld$$
+tap_bench=glb$$
+# Addresses inside the two namespaces only (the machine's own namespace never
+# sees them).
+db_ip=10.213.77.1
+bench_ip=10.213.77.2
 relay=""
 
 cleanup() {
   set +e
   [ -n "$relay" ] && kill "$relay" 2>/dev/null
-  for f in wirefilter.pid switch-ns.pid switch-host.pid; do
+  for f in wirefilter.pid switch-bench.pid switch-db.pid; do
     [ -s "$work/$f" ] && kill "$(cat "$work/$f")" 2>/dev/null
   done
-  sleep 0.3
-  ip netns del "$ns" 2>/dev/null
-  ip link del "$tap_host" 2>/dev/null
   bash "$root/scripts/mariadb.sh" stop "$server"
+  sleep 0.3
+  ip netns del "$ns_bench" 2>/dev/null
+  ip netns del "$ns_db" 2>/dev/null
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -72,26 +77,32 @@ trap 'exit 130' INT TERM
 
 rm -rf "$work"
 mkdir -p "$work"
-bash scripts/mariadb.sh start "$server" bench
+for n in "$ns_db" "$ns_bench"; do
+  ip netns add "$n"
+  ip netns exec "$n" ip link set lo up
+done
+# The server in its namespace: its 127.0.0.1 is that namespace's own.
+ip netns exec "$ns_db" bash scripts/mariadb.sh start "$server" bench
 port=$(cat "$server/port")
 
-ip netns add "$ns"
-ip netns exec "$ns" ip link set lo up
-vde_switch --sock "$work/host.ctl" --tap "$tap_host" --daemon --pidfile "$work/switch-host.pid"
-ip netns exec "$ns" vde_switch --sock "$work/ns.ctl" --tap "$tap_ns" --daemon --pidfile "$work/switch-ns.pid"
-# wirefilter's delay without a direction holds both ways.
-wirefilter --vde-plug "$work/host.ctl:$work/ns.ctl" --delay "$delay" --daemon --pidfile "$work/wirefilter.pid"
-ip addr add "$host_ip/24" dev "$tap_host"
-ip link set "$tap_host" up
-ip netns exec "$ns" ip addr add "$ns_ip/24" dev "$tap_ns"
-ip netns exec "$ns" ip link set "$tap_ns" up
-socat "TCP-LISTEN:$port,bind=$host_ip,reuseaddr,fork,nodelay" "TCP:127.0.0.1:$port,nodelay" &
+# A switch in each namespace, with its tap there; wirefilter joins them by
+# their control sockets (files, whatever the namespace), its delay without a
+# direction holding both ways.
+ip netns exec "$ns_db" vde_switch --sock "$work/db.ctl" --tap "$tap_db" --daemon --pidfile "$work/switch-db.pid"
+ip netns exec "$ns_bench" vde_switch --sock "$work/bench.ctl" --tap "$tap_bench" --daemon \
+  --pidfile "$work/switch-bench.pid"
+wirefilter --vde-plug "$work/db.ctl:$work/bench.ctl" --delay "$delay" --daemon --pidfile "$work/wirefilter.pid"
+ip netns exec "$ns_db" ip addr add "$db_ip/24" dev "$tap_db"
+ip netns exec "$ns_db" ip link set "$tap_db" up
+ip netns exec "$ns_bench" ip addr add "$bench_ip/24" dev "$tap_bench"
+ip netns exec "$ns_bench" ip link set "$tap_bench" up
+ip netns exec "$ns_db" socat "TCP-LISTEN:$port,bind=$db_ip,reuseaddr,fork,nodelay" "TCP:127.0.0.1:$port,nodelay" &
 relay=$!
 
-# The link as the benchmark sees it: a TCP connect from the namespace to the
+# The link as the benchmark sees it: a TCP connect from its namespace to the
 # relay is one round trip (ping may not be installed).
-echo "Enlace: $delay ms de atraso em cada sentido (wirefilter entre dois vde_switch)"
-ip netns exec "$ns" python3 - "$host_ip" "$port" <<'PY'
+echo "Enlace: $delay ms de atraso em cada sentido (wirefilter entre dois vde_switch, cada um num namespace)"
+ip netns exec "$ns_bench" python3 - "$db_ip" "$port" <<'PY'
 import socket, sys, time
 host, port = sys.argv[1], int(sys.argv[2])
 ms = []
@@ -111,8 +122,8 @@ ms.sort()
 print("ida e volta de uma conexão TCP: mediana %.2f ms, mínimo %.2f ms" % (ms[len(ms) // 2], ms[0]))
 PY
 
-export GESTAO_TEST_DB_HOST=$host_ip
+export GESTAO_TEST_DB_HOST=$db_ip
 export GESTAO_TEST_DB_PORT=$port
 export GESTAO_TEST_DB_USER=gestao
 export GESTAO_TEST_DB_PASSWORD=$(cat "$server/password")
-ip netns exec "$ns" env QT_QPA_PLATFORM=offscreen "$bench" "${args[@]}"
+ip netns exec "$ns_bench" env QT_QPA_PLATFORM=offscreen "$bench" "${args[@]}"

@@ -99,10 +99,13 @@ start)
   chmod -R go-rwx "$dir"
   owner=()
   [ "$(id -u)" -eq 0 ] && owner=(--user=root)
+  # Its own folder for temporary files and tables: a shared /tmp may be swept
+  # under it (the install too writes its temporary files there).
+  mkdir -p "$dir/tmp"
   if [ ! -d "$dir/data/mysql" ]; then
     mkdir -p "$dir/data"
     mariadb-install-db --no-defaults --datadir="$dir/data" "${owner[@]}" --auth-root-authentication-method=normal \
-      --skip-test-db >"$dir/install.log" 2>&1
+      --skip-test-db --tmpdir="$dir/tmp" >"$dir/install.log" 2>&1
     chmod -R go-rwx "$dir/data"
   fi
   if [ -f "$dir/port" ] && port_free "$(cat "$dir/port")"; then
@@ -123,8 +126,6 @@ start)
     pool=${GESTAO_DB_BUFFER_POOL_MB:-$(buffer_pool_mb)}
     [[ $pool =~ ^[0-9]+$ ]] || { echo "mariadb.sh: GESTAO_DB_BUFFER_POOL_MB is not a number of megabytes" >&2; exit 2; }
   fi
-  # Its own folder for temporary tables: a shared /tmp may be swept under it.
-  mkdir -p "$dir/tmp"
   # A root without a password yet (a new server, or one of an earlier
   # version) gets it as the server starts, before it takes any connection.
   initfile=()

@@ -18,6 +18,11 @@ servers=$build/test-servers
 mkdir -p "$servers"
 cleanup() {
   bash "$root/scripts/mariadb.sh" stop "$servers/mariadb" || true
+  # The servers of the programs that start their own (under $servers too):
+  # one whose program crashed is still running.
+  for d in "$servers"/*/mariadb; do
+    if [ "$d" != "$servers/mariadb" ] && [ -f "$d/pid" ]; then bash "$root/scripts/mariadb.sh" stop "$d" || true; fi
+  done
   if [ -f "$root/scripts/rabbitmq.sh" ]; then bash "$root/scripts/rabbitmq.sh" stop "$servers/rabbitmq" || true; fi
 }
 trap cleanup EXIT
@@ -31,6 +36,8 @@ export GESTAO_TEST_DB_PORT=$(cat "$servers/mariadb/port")
 export GESTAO_TEST_DB_USER=gestao
 export GESTAO_TEST_DB_PASSWORD=$(cat "$servers/mariadb/password")
 export GESTAO_SOURCE_DIR=$root
+# Where the programs that need a server of their own keep it.
+export GESTAO_TEST_SERVERS_DIR=$servers
 if [ -f scripts/rabbitmq.sh ] && grep -rqsl . tests/*/NEEDS_BROKER 2>/dev/null; then
   bash scripts/rabbitmq.sh start "$servers/rabbitmq"
   export GESTAO_TEST_AMQP_PORT=$(cat "$servers/rabbitmq/port")

@@ -138,6 +138,7 @@ QByteArray dominio(const QString &endereco)
 Smtp::Smtp(const QString &user, const QString &pass, const QString &host, int port, int timeout)
     : user(user), pass(pass), host(host), port(port), timeout(timeout)
 {
+    ++s_vivos;
     socket = new QSslSocket(this);
     espera = new QTimer(this);
     espera->setSingleShot(true);
@@ -163,7 +164,10 @@ Smtp::Smtp(const QString &user, const QString &pass, const QString &host, int po
     });
 }
 
-Smtp::~Smtp() = default;
+Smtp::~Smtp()
+{
+    --s_vivos;
+}
 
 QByteArray Smtp::montarMensagem(const QString &from, const QString &to, const QString &subject, const QString &body,
                                 const QStringList &files, QString *erro)

@@ -34,6 +34,10 @@ public:
     Smtp(const QString &user, const QString &pass, const QString &host, int port = 465, int timeout = 30000);
     ~Smtp() override;
 
+    // Clients that exist: each is made for one e-mail and deletes itself
+    // once its dialogue ended, so none is left when no e-mail is on its way.
+    static int emCurso() { return s_vivos; }
+
     void sendMail(const QString &from, const QString &to, const QString &subject, const QString &body,
                   QStringList files = QStringList());
 
@@ -82,4 +86,5 @@ private:
     QString response;
     int state = Init;
     bool terminado = false;
+    static inline int s_vivos = 0;
 };

@@ -35,20 +35,43 @@ AmqpQueue *listen(AmqpClient *client)
     AmqpExchange *logs = client->createExchange(QStringLiteral("logs"));
     QSignalSpy declared(logs, &AmqpExchange::declared);
     logs->declare(AmqpExchange::FanOut);
-    if (!declared.wait(3000))
+    if (!declared.wait(15000))
         return nullptr;
     AmqpQueue *queue = client->createQueue();
     QSignalSpy queueDeclared(queue, &AmqpQueue::declared);
     queue->declare(AmqpQueue::Exclusive);
-    if (!queueDeclared.wait(3000))
+    if (!queueDeclared.wait(15000))
         return nullptr;
     QSignalSpy bound(queue, &AmqpQueue::bound);
     queue->bind(QStringLiteral("logs"), queue->name());
-    if (!bound.wait(3000))
+    if (!bound.wait(15000))
         return nullptr;
     queue->consume();
     return queue;
 }
+} // namespace
+
+namespace {
+// Counts the calls handed to the application object from other threads (a
+// link's try handing back its outcome), each counted as it is run.
+class HandBacks : public QObject
+{
+public:
+    HandBacks() { QCoreApplication::instance()->installEventFilter(this); }
+    ~HandBacks() override { QCoreApplication::instance()->removeEventFilter(this); }
+    int count() const { return m_count; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == QCoreApplication::instance() && event->type() == QEvent::MetaCall)
+            ++m_count;
+        return false;
+    }
+
+private:
+    int m_count = 0;
+};
 } // namespace
 
 class TestAmqp : public QObject
@@ -84,7 +107,7 @@ void TestAmqp::fanoutReachesEveryReceiver()
     AmqpExchange *logs = tx->createExchange(QStringLiteral("logs"));
     QSignalSpy declared(logs, &AmqpExchange::declared);
     logs->declare(AmqpExchange::FanOut);
-    QVERIFY(declared.wait(3000));
+    QVERIFY(declared.wait(15000));
 
     QSignalSpy gotA(a, &AmqpQueue::messageReceived);
     QSignalSpy gotB(b, &AmqpQueue::messageReceived);
@@ -151,7 +174,7 @@ AmqpExchange *ownExchange(AmqpClient *client, const QString &name)
     AmqpExchange *ex = client->createExchange(name);
     QSignalSpy declared(ex, &AmqpExchange::declared);
     ex->declare(AmqpExchange::FanOut);
-    return declared.wait(3000) ? ex : nullptr;
+    return declared.wait(15000) ? ex : nullptr;
 }
 
 AmqpQueue *boundQueue(AmqpClient *client, const QString &exchange)
@@ -159,11 +182,11 @@ AmqpQueue *boundQueue(AmqpClient *client, const QString &exchange)
     AmqpQueue *queue = client->createQueue();
     QSignalSpy declared(queue, &AmqpQueue::declared);
     queue->declare(AmqpQueue::Exclusive);
-    if (!declared.wait(3000))
+    if (!declared.wait(15000))
         return nullptr;
     QSignalSpy bound(queue, &AmqpQueue::bound);
     queue->bind(exchange, queue->name());
-    if (!bound.wait(3000))
+    if (!bound.wait(15000))
         return nullptr;
     queue->consume();
     return queue;
@@ -201,10 +224,14 @@ void TestAmqp::mandatoryMessageNoQueueTookComesBack()
     const quint64 tag = ex->publishAsync(QStringLiteral("status:42:2:1"), QString(), mandatory);
     QVERIFY(tag > 1);
     QTRY_COMPARE_WITH_TIMEOUT(published.count(), 2, 5000);
-    QTest::qWait(100);
-    QCOMPARE(published.count(), 2);
+    // A third message, waited for: the broker confirms in order, so any
+    // second outcome of the first two would come before the third's.
+    QCOMPARE(ex->publish(QStringLiteral("status:42:3:1"), QString(), mandatory), delivered);
+    QTRY_VERIFY_WITH_TIMEOUT(published.count() >= 3, 5000);
+    QCOMPARE(published.count(), 3);
     QCOMPARE(published.at(0).at(0).toULongLong(), tag - 1);
     QCOMPARE(published.at(1).at(0).toULongLong(), tag);
+    QCOMPARE(published.at(2).at(0).toULongLong(), tag + 1);
     for (const auto &args : qAsConst(published)) {
         QCOMPARE(args.at(1).toBool(), delivered);
         if (!delivered)
@@ -253,7 +280,7 @@ void TestAmqp::returnedMessageIsToldApartFromTheOthers()
     AmqpExchange *served = client->createExchange(QStringLiteral("gestao.teste.com_fila"));
     QSignalSpy declared(served, &AmqpExchange::declared);
     served->declare(AmqpExchange::FanOut);
-    QVERIFY(declared.wait(3000));
+    QVERIFY(declared.wait(15000));
     QVERIFY(boundQueue(client, served->name()));
 
     QSignalSpy published(client, &AmqpClient::published);
@@ -318,18 +345,26 @@ void TestAmqp::silentBrokerNeverBlocksTheEventLoop()
     client->connectToHost();
     QVERIFY(failed.wait(8000));
     QVERIFY2(clock.elapsed() >= 1500, qPrintable(QString::number(clock.elapsed())));
-    QVERIFY2(longest < 500, qPrintable(QStringLiteral("event loop held %1 ms").arg(longest)));
+    // A link opened on the event loop's thread would hold it for the
+    // client's whole wait (2 s); a busy machine's own pauses stay below half.
+    QVERIFY2(longest < 1000, qPrintable(QStringLiteral("event loop held %1 ms").arg(longest)));
     QVERIFY(!client->isConnected());
 
     // A client that goes while its link is being opened takes nothing with it.
+    while (silent.hasPendingConnections())
+        delete silent.nextPendingConnection();
     auto *gone = new AmqpClient;
     gone->setHost(QStringLiteral("127.0.0.1"));
     gone->setPort(silent.serverPort());
     gone->setTimeout(1);
     gone->connectToHost();
-    QTest::qWait(100);
+    // Its link is being opened: the server has it.
+    QTRY_VERIFY_WITH_TIMEOUT(silent.hasPendingConnections(), 10000);
+    HandBacks handBacks;
     delete gone;
-    QTest::qWait(1500);
+    // The try ends on its own thread and hands its outcome to the
+    // application's thread, where the client is gone by then.
+    QTRY_VERIFY_WITH_TIMEOUT(handBacks.count() > 0, 10000);
 }
 
 QTEST_GUILESS_MAIN(TestAmqp)

@@ -262,7 +262,7 @@ bool noQueueOnLogs()
     AmqpExchange *logs = probe.createExchange(QStringLiteral("logs"));
     QSignalSpy declared(logs, &AmqpExchange::declared);
     logs->declare(AmqpExchange::FanOut);
-    if (!declared.wait(3000))
+    if (!declared.wait(15000))
         return false;
     QElapsedTimer clock;
     clock.start();
@@ -374,7 +374,9 @@ void TestBroker::bundleMustHaveTenFields()
         QCOMPARE(errors.first().title, QStringLiteral("Erro Moxaro"));
         QCOMPARE(errors.first().text, QStringLiteral("Erro na configuração de Moxaro"));
         QVERIFY(!MoxaroOnline);
-        QTest::qWait(300);
+        // No receiver was started toward the service's broker.
+        for (const BrokerReceiver *r : p->findChildren<BrokerReceiver *>())
+            QVERIFY(r->client()->port() != m_proxy->port());
         QVERIFY(!p->remoteBrokerListening());
     }
 }
@@ -555,9 +557,11 @@ void TestBroker::statusMessagesGoInOrderAtTheirPace()
     QVERIFY(shop.open());
     QVERIFY(queue({"status:12:1:1", "status:12:2:2", "status:12:3:3"}));
 
-    // Without a shop id nothing leaves and the tick keeps its slow pace.
+    // Without a shop id nothing leaves and the tick keeps its slow pace:
+    // not even a link to the broker is begun.
     p->txMessage();
-    QTest::qWait(500);
+    const auto *tx = p->findChild<BrokerSender *>();
+    QVERIFY(!tx || !tx->isSending());
     QCOMPARE(TestHelpers::brokerOutbox().size(), 3);
     QCOMPARE(p->sendMessageTimer().interval(), 60000);
 
@@ -587,10 +591,17 @@ void TestBroker::queuedMessagesSurviveTheBrokerGoingAway()
 
     m_proxy->stop();
     QVERIFY(queue({"status:12:11:1", "status:12:12:3"}));
-    for (int i = 0; i < 5; ++i) {
-        p->txMessage();
-        QTest::qWait(200);
-    }
+    // The tick goes on until the sender knows the link is gone: a status it
+    // published before that was lost with the link, and told so.
+    auto *tx = p->findChild<BrokerSender *>();
+    QVERIFY(tx);
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            p->txMessage();
+            return !tx->isReady() && !tx->isSending();
+        },
+        15000));
+    p->txMessage();
     QCOMPARE(TestHelpers::brokerOutbox(), (QStringList{"status:12:11:1", "status:12:12:3"}));
 
     QVERIFY(m_proxy->start());

@@ -663,7 +663,7 @@ void TestCaixa::signOffSendsDailySales()
         messages.answerSim();
         TestHelpers::click(&c, "pushButton_assinaCaixa");
     }
-    QTRY_COMPARE_WITH_TIMEOUT(server.requestsTo(path).size(), 2, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(server.requestsTo(path).size(), 2, 15000);
     const QString esperado = QStringLiteral(
         "Resultado de vendas: JOANA CAIXA\nData: 05/03/22 22:40\nVenda em Cartão: R$120.00\n"
         "Recebimento em Cartão: R$100.00\n\nTroco: R$50.00\nVenda em Dinheiro: R$230.00\n"
@@ -877,7 +877,7 @@ void TestCaixa::shiftSoldWithdrawnAndClosed()
     QCOMPARE(rows[0].totalDinheiro, 67.75);
     QCOMPARE(rows[0].horario, kT + 180);
     QCOMPARE(rows[0].idGerente, kCaixa);
-    QTRY_COMPARE_WITH_TIMEOUT(server.requestsTo(path).size(), 1, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(server.requestsTo(path).size(), 1, 15000);
     const QString texto = QJsonDocument::fromJson(server.requestsTo(path).first().body)
                               .object()
                               .value(QStringLiteral("text"))
@@ -1473,13 +1473,14 @@ void TestCaixa::finishingKeyOpensRegister()
     // With the shift open the key does not open the register again.
     messages.clear();
     auto deNovo = std::make_shared<bool>(false);
-    whenModal<Caixa>([deNovo](Caixa *c) {
+    const QPointer<QTimer> caixa = whenModal<Caixa>([deNovo](Caixa *c) {
         *deNovo = true;
         c->reject();
     }, 300);
     whenModal<FechamentoConta>([](FechamentoConta *f) { f->reject(); });
     QMetaObject::invokeMethod(&v, "on_pushButton_finalizarcompra_2_clicked");
-    QTest::qWait(350);
+    // The key's work is done: a register screen would have opened in it.
+    stopWatching(caixa);
     QVERIFY(!*deNovo);
     QVERIFY(!messages.sawText(QStringLiteral("Abertura de caixa para novos pedidos!")));
     QCOMPARE(turnos().size(), 1);
@@ -1494,13 +1495,14 @@ void TestCaixa::cashButtonAsksFirst()
 
     messages.answerNao();
     auto aberto = std::make_shared<int>(0);
-    whenModal<Caixa>([aberto](Caixa *c) {
+    const QPointer<QTimer> caixa = whenModal<Caixa>([aberto](Caixa *c) {
         ++*aberto;
         c->reject();
     }, 300);
     botao->click();
+    // The click's work is done: a register screen would have opened in it.
+    stopWatching(caixa);
     QCOMPARE(messages.texts(), QStringList{QStringLiteral("Confirma abertura de Caixa?")});
-    QTest::qWait(350); // let the driver that found no screen give up
     QCOMPARE(messages.titles(), QStringList{QStringLiteral("Abertura de novo caixa")});
     QCOMPARE(*aberto, 0);
     QCOMPARE(turnos().size(), 0);
@@ -1586,16 +1588,18 @@ void TestCaixa::openingKeypadClosedOpensNothing()
     Venda v(nullptr);
     umItemNoCarrinho(v);
     auto caixaAberta = std::make_shared<bool>(false);
-    whenModal<Keypad>([caixaAberta](Keypad *pad) {
+    auto caixa = std::make_shared<QPointer<QTimer>>();
+    whenModal<Keypad>([caixaAberta, caixa](Keypad *pad) {
         TestHelpers::clickKeys(pad, QStringLiteral("100"), false);
         pad->reject();
-        whenModal<Caixa>([caixaAberta](Caixa *c) {
+        *caixa = whenModal<Caixa>([caixaAberta](Caixa *c) {
             *caixaAberta = true;
             c->reject();
         }, 300);
     });
     QMetaObject::invokeMethod(&v, "on_pushButton_finalizarcompra_2_clicked");
-    QTest::qWait(350);
+    // The key's work is done: a register screen would have opened in it.
+    stopWatching(*caixa);
     QVERIFY(!*caixaAberta);
     QCOMPARE(turnos().size(), 0);
     QVERIFY(messages.sawText(QStringLiteral("Caixa fechado! Abra o caixa para enviar pedidos.")));

@@ -12,6 +12,7 @@
 #include "orders/finalizarpedido.h"
 #include "orders/showitens.h"
 #include "orders/showorder.h"
+#include "printing/printwakeup.h"
 #include "platform/telegram/telegrambot.h"
 #include "tests/support/dialogdriver.h"
 #include "tests/support/fakehttpserver.h"
@@ -792,6 +793,7 @@ void TestCozinha::comandaWakesThePrintServerOnceForEachTicket()
     gSocket = &socket;
     modoSpooler = 3;
     MessageRecorder rec;
+    QSignalSpy answered(PrintWakeUp::instance(), &PrintWakeUp::answered);
     {
         ShowOrder dlg;
         QSqlQueryModel lista;
@@ -800,12 +802,15 @@ void TestCozinha::comandaWakesThePrintServerOnceForEachTicket()
     }
     QCOMPARE(scalar(QStringLiteral("select count(*) from fila_impressao where pedido=801")).toInt(), 2);
 
-    // What each connection carried, until the sender is done with it.
+    // What each connection carried, until the sender has nothing more to
+    // send: both wake-ups answered, and none left (a wake-up queued behind
+    // an answered one goes at the next turn of the event loop).
     QList<QTcpSocket *> peers;
     QList<QByteArray> got;
     QElapsedTimer clock;
     clock.start();
-    while (clock.elapsed() < 3000) {
+    int settled = 0;
+    while (clock.elapsed() < 15000 && settled < 2) {
         QCoreApplication::processEvents();
         printServer.waitForNewConnection(10);
         while (printServer.hasPendingConnections()) {
@@ -819,10 +824,9 @@ void TestCozinha::comandaWakesThePrintServerOnceForEachTicket()
             if (got.at(i) == "caixa1:print" && !part.isEmpty())
                 peers.at(i)->write("caixa1:print:ok");
         }
-        if (got.size() == 2 && got.at(0).size() >= 12 && got.at(1).size() >= 12)
-            break;
+        const bool done = answered.count() >= 2 && !PrintWakeUp::instance()->unanswered();
+        settled = done ? settled + 1 : 0;
     }
-    QTest::qWait(200);
     for (int i = 0; i < peers.size(); ++i)
         got[i] += peers.at(i)->readAll();
     gSocket = nullptr;

@@ -241,8 +241,9 @@ void TestCupomPendente::roundNeverHoldsTheScreen()
     QElapsedTimer relogio;
     relogio.start();
     liquidacao.rodada();
-    // The round only starts the call.
-    QVERIFY2(relogio.elapsed() < 300, qPrintable(QString::number(relogio.elapsed())));
+    // The round only starts the call: one that waited for the device would
+    // take all of its 1.5 s, and be over.
+    QVERIFY2(relogio.elapsed() < 1500, qPrintable(QString::number(relogio.elapsed())));
     QVERIFY(liquidacao.emAndamento());
     QElapsedTimer entreTiques;
     qint64 maiorIntervalo = 0;

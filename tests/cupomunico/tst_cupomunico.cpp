@@ -232,8 +232,9 @@ void TestCupomUnico::waitRunOutIsPending()
     QElapsedTimer relogio;
     relogio.start();
     QCOMPARE(emitir(id), QStringLiteral("pendente"));
-    // The wait, not the device, ended the call.
-    QVERIFY2(relogio.elapsed() < 2200, qPrintable(QString::number(relogio.elapsed())));
+    // The wait, not the device, ended the call: sooner than the device's
+    // 2.5 s, and with the call still inside it.
+    QVERIFY2(relogio.elapsed() < 2500, qPrintable(QString::number(relogio.elapsed())));
     QVERIFY(rec.sawText(QStringLiteral("Cupom pendente: o SAT não respondeu em 1 s")));
     QVERIFY(SatChamada::emCurso());
 

@@ -669,13 +669,14 @@ void TestCupomVenda::panelSatButtonAsksCashierForASupervisor()
     QVERIFY(botao->isEnabled());
     bool aberta = false;
     whenModal<PassWord>([](PassWord *p) { p->reject(); });
-    whenModal<SatConfig>([&aberta](SatConfig *d) {
+    const QPointer<QTimer> sat = whenModal<SatConfig>([&aberta](SatConfig *d) {
         aberta = true;
         d->close();
     }, 500);
     botao->click();
+    // The click's work is done: the SAT screen would have opened in it.
+    stopWatching(sat);
     QVERIFY(messages.sawText(QStringLiteral("Senha Incorreta")));
-    QTest::qWait(600);
     QVERIFY(!aberta);
 }
 

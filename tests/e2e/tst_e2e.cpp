@@ -248,7 +248,7 @@ void TestE2e::shot(QWidget *w, const QString &name)
     if (m_shots.isEmpty())
         return;
     w->show();
-    QTest::qWait(300);
+    QVERIFY(QTest::qWaitForWindowExposed(w));
     QVERIFY(w->grab().save(QDir(m_shots).filePath(name + QStringLiteral(".png"))));
 }
 
@@ -909,14 +909,7 @@ void TestE2e::imprimeFila()
 void TestE2e::esperaImpressoras()
 {
     // The bytes cross the loopback after the pass has closed its sockets.
-    int antes = -1;
-    for (int i = 0; i < 50; ++i) {
-        const int agora = m_balcao.received.size() + m_cozinha.received.size();
-        if (agora == antes && agora > 0)
-            return;
-        antes = agora;
-        QTest::qWait(40);
-    }
+    QTRY_VERIFY_WITH_TIMEOUT(m_balcao.idle() && m_cozinha.idle(), 15000);
 }
 
 bool TestE2e::espera(const std::function<bool()> &condicao, int ms)

@@ -36,6 +36,7 @@
 #include "customers/cliente.h"
 #include "finance/caixa.h"
 #include "fiscal/emitirnotafiscal.h"
+#include "fiscal/smtp/smtp.h"
 #include "online/serviceapi.h"
 #include "orders/acertopedido.h"
 #include "orders/cozinha.h"
@@ -1362,7 +1363,9 @@ void TestE2eLoja::monthsCouponsZippedAndMailed()
     bool enviado = false;
     QVERIFY(entra(QStringLiteral("admin"), [&](Principal *p) {
         enviado = QTest::qWaitFor([&] { return !smtp.mensagens().isEmpty(); }, 15000);
-        QTest::qWait(200);
+        // The client's dialogue ends (and the month is recorded sent) before
+        // the dialog goes.
+        enviado = enviado && QTest::qWaitFor([] { return Smtp::emCurso() == 0; }, 15000);
         p->close();
     }));
     QVERIFY(enviado);

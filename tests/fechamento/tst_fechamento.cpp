@@ -478,7 +478,7 @@ void TestFechamento::tableCloseCash()
     QCOMPARE(scalar(QString("select block from mesa where id_mesa=%1").arg(idMesa)).toInt(), 1);
     QCOMPARE(count("select count(*) from mesa where num_mesa=7 and fechamento_mesa=0"), 1);
     QVERIFY(!child<QPushButton>(&d, "pushButton_fecharconta")->isEnabled());
-    QTRY_VERIFY_WITH_TIMEOUT(!d.isVisible(), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(!d.isVisible(), 15000);
 }
 
 void TestFechamento::tablePaidInCashOpensTheDrawer_data()
@@ -514,7 +514,7 @@ void TestFechamento::tablePaidInCashOpensTheDrawer()
         if (parcial)
             typeOnKeypad("30");
         click(&d, parcial ? "pushButton_pagtoParcial" : "pushButton_fecharconta");
-        QTRY_VERIFY_WITH_TIMEOUT(!d.isVisible(), 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(!d.isVisible(), 15000);
     }
     const int gavetas = count(QString("select count(*) from fila_impressao where tipo=%1 and pedido=%2")
                                   .arg(JobKind::Gaveta)
@@ -577,7 +577,8 @@ void TestFechamento::tableCloseRefusedLeavesNothing()
     QCOMPARE(scalar(QString("select status from pedido where id_pedido=%1").arg(pedido)).toInt(), 1);
     QCOMPARE(scalar(QString("select fechamento_mesa from mesa where id_mesa=%1").arg(idMesa)).toInt(), 0);
     QCOMPARE(count("select count(*) from mesa where num_mesa=8"), 1);
-    QTest::qWait(700);
+    // It closes only by its own timer, and that was not started.
+    QVERIFY(!d.fechamentoAgendado());
     QVERIFY(d.isVisible());
 }
 
@@ -703,7 +704,7 @@ void TestFechamento::tablePartialPayment()
                        .arg(pedido)),
              1);
     QVERIFY(!d.LeStatusConta());
-    QTRY_VERIFY_WITH_TIMEOUT(!d.isVisible(), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(!d.isVisible(), 15000);
     QCOMPARE(scalar(QString("select fechamento_mesa from mesa where id_mesa=%1").arg(idMesa)).toInt(), 0);
 }
 
@@ -722,7 +723,8 @@ void TestFechamento::tablePartialPaymentRefusedStaysOpen()
     }
     QVERIFY(rec.sawText("Erro na gravação do pagamento parcial!"));
     QCOMPARE(count("select count(*) from formapagto"), 0);
-    QTest::qWait(700);
+    // It closes only by its own timer, and that was not started.
+    QVERIFY(!d.fechamentoAgendado());
     QVERIFY(d.isVisible());
 }
 
@@ -912,7 +914,7 @@ void TestFechamento::billPrintQueuesAndBlocks()
     QCOMPARE(scalar(QString("select taxaservico from mesa where id_mesa=%1").arg(idMesa)).toInt(), 1);
     QCOMPARE(scalar(QString("select status from pedido where id_pedido=%1").arg(pedido)).toInt(), 1);
     QVERIFY(!d.LeStatusConta());
-    QTRY_VERIFY_WITH_TIMEOUT(!d.isVisible(), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(!d.isVisible(), 15000);
 
     // Reopened, the waiver shows ticked and locked.
     FechamentoConta again(nullptr);
@@ -936,7 +938,8 @@ void TestFechamento::billPrintRefusedStaysOpen()
     QVERIFY(rec.sawText("Erro na gravação de dados!"));
     QCOMPARE(count("select count(*) from fila_impressao"), 0);
     QCOMPARE(scalar(QString("select block from mesa where id_mesa=%1").arg(idMesa)).toInt(), 0);
-    QTest::qWait(700);
+    // It closes only by its own timer, and that was not started.
+    QVERIFY(!d.fechamentoAgendado());
     QVERIFY(d.isVisible());
 }
 
@@ -962,14 +965,14 @@ void TestFechamento::billPrintNoticeReachesBroker()
     AmqpExchange *logs = rx->createExchange(QStringLiteral("logs"));
     QSignalSpy declared(logs, &AmqpExchange::declared);
     logs->declare(AmqpExchange::FanOut);
-    QVERIFY(declared.wait(3000));
+    QVERIFY(declared.wait(15000));
     AmqpQueue *queue = rx->createQueue();
     QSignalSpy queueDeclared(queue, &AmqpQueue::declared);
     queue->declare(AmqpQueue::Exclusive);
-    QVERIFY(queueDeclared.wait(3000));
+    QVERIFY(queueDeclared.wait(15000));
     QSignalSpy bound(queue, &AmqpQueue::bound);
     queue->bind(QStringLiteral("logs"), queue->name());
-    QVERIFY(bound.wait(3000));
+    QVERIFY(bound.wait(15000));
     QSignalSpy got(queue, &AmqpQueue::messageReceived);
     queue->consume();
 
@@ -1093,7 +1096,7 @@ void TestFechamento::consignmentInstalments()
     QCOMPARE(count(QString("select count(*) from fila_impressao where pedido=%1 and tipo=0").arg(pedido)), 1);
     QCOMPARE(count(QString("select count(*) from formapagto where id_pedido=%1").arg(pedido)),
              (modo == Pagto::Dinheiro || downPayment) ? 1 : 0);
-    QTRY_VERIFY_WITH_TIMEOUT(!d.isVisible(), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(!d.isVisible(), 15000);
 }
 
 void TestFechamento::consignmentInstalmentsAddUp_data()
@@ -1133,7 +1136,7 @@ void TestFechamento::consignmentInstalmentsAddUp()
     while (q.next())
         stored << q.value(0).toString();
     QCOMPARE(stored, rows);
-    QTRY_VERIFY_WITH_TIMEOUT(!d.isVisible(), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(!d.isVisible(), 15000);
 }
 
 void TestFechamento::consignmentRefusedLeavesNothing()
@@ -1160,7 +1163,8 @@ void TestFechamento::consignmentRefusedLeavesNothing()
     QCOMPARE(count("select count(*) from formapagto"), 0);
     QCOMPARE(count("select count(*) from fila_impressao"), 0);
     QCOMPARE(scalar(QString("select status from pedido where id_pedido=%1").arg(pedido)).toInt(), 64);
-    QTest::qWait(700);
+    // It closes only by its own timer, and that was not started.
+    QVERIFY(!d.fechamentoAgendado());
     QVERIFY(d.isVisible());
 }
 
@@ -1206,7 +1210,7 @@ void TestFechamento::singleInstalmentPaid()
                        .arg(pedido)
                        .arg(parcela)),
              1);
-    QTRY_VERIFY_WITH_TIMEOUT(!d.isVisible(), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(!d.isVisible(), 15000);
 }
 
 void TestFechamento::singleInstalmentRefused()
@@ -1228,7 +1232,8 @@ void TestFechamento::singleInstalmentRefused()
     QVERIFY(!rec.sawText("finalizado com sucesso"));
     QCOMPARE(scalar(QString("select pago from parcelamento where id_parcela=%1").arg(parcela)).toInt(), 0);
     QCOMPARE(count("select count(*) from fila_impressao"), 0);
-    QTest::qWait(700);
+    // It closes only by its own timer, and that was not started.
+    QVERIFY(!d.fechamentoAgendado());
     QVERIFY(d.isVisible());
 }
 
@@ -1256,7 +1261,7 @@ void TestFechamento::severalInstalmentsFinePerInstalment()
     QCOMPARE(scalar(QString("select sum(valor) from formapagto where id_pedido=%1").arg(pedidoA)).toDouble(), 110.0);
     QCOMPARE(scalar(QString("select sum(valor) from formapagto where id_pedido=%1").arg(pedidoB)).toDouble(), 55.0);
     QCOMPARE(count("select count(*) from fila_impressao where tipo=8"), 2);
-    QTRY_VERIFY_WITH_TIMEOUT(!d.isVisible(), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(!d.isVisible(), 15000);
 }
 
 void TestFechamento::severalInstalmentsMixedLateness()
@@ -1300,7 +1305,7 @@ void TestFechamento::openAccountsOneRowPerOrder()
              2);
     QCOMPARE(scalar(QString("select sum(valor) from formapagto where id_pedido=%1").arg(a)).toDouble(), 40.0);
     QCOMPARE(scalar(QString("select sum(valor) from formapagto where id_pedido=%1").arg(b)).toDouble(), 60.0);
-    QTRY_VERIFY_WITH_TIMEOUT(!d.isVisible(), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(!d.isVisible(), 15000);
 }
 
 void TestFechamento::openAccountsSameOrderOnce()

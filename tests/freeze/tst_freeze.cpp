@@ -128,6 +128,14 @@ QMap<QString, QRect> buttonPlaces(QWidget *screen)
     return out;
 }
 
+// Runs what a change of the screens asked for: their layouts are done by
+// events posted to them.
+void layOut()
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+
 void clickEveryTab(Venda &v)
 {
     auto *tabs = v.findChild<QTabWidget *>(QStringLiteral("tabWidget_2"));
@@ -396,20 +404,20 @@ void TestFreeze::signMovesNothing()
         QVERIFY(QTest::qWaitForWindowExposed(screen));
         auto *sign = screen->findChild<ConnectionIndicator *>();
         QVERIFY(sign);
-        QTest::qWait(100);
+        layOut();
         const QMap<QString, QRect> before = buttonPlaces(screen);
         QVERIFY(!before.isEmpty());
         // As the watch tells the screens (without its own state, which its
         // timer would set back).
         emit ShopConnectionWatch::instance()->reachableChanged(false);
-        QTest::qWait(100);
+        layOut();
         QVERIFY(!sign->isHidden());
         QCOMPARE(sign->geometry().top(), 0);
         QCOMPARE(sign->width(), screen->width());
         QCOMPARE(buttonPlaces(screen), before);
         QVERIFY(sign->testAttribute(Qt::WA_TransparentForMouseEvents));
         emit ShopConnectionWatch::instance()->reachableChanged(true);
-        QTest::qWait(50);
+        layOut();
         QVERIFY(sign->isHidden());
         QCOMPARE(buttonPlaces(screen), before);
         screen->hide();

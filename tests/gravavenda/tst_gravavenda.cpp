@@ -1351,20 +1351,18 @@ void TestGravaVenda::keyRoleRules()
     QVERIFY(addCart(Calabresa, 1, 30, kT, 1));
     showCart(v);
     auto pagamento = std::make_shared<bool>(false);
-    // A refusal must come before the payment dialog; the driver gives up
-    // soon on a dialog that never comes, so it cannot catch a later one.
-    whenModal<FechamentoConta>(
-        [pagamento](FechamentoConta *f) {
-            *pagamento = true;
-            f->reject();
-        },
-        recusa.isEmpty() ? 5000 : 200);
+    // A refusal must come before the payment dialog, which opens inside the
+    // key's work when it opens at all.
+    const QPointer<QTimer> pagar = whenModal<FechamentoConta>([pagamento](FechamentoConta *f) {
+        *pagamento = true;
+        f->reject();
+    });
     press(v);
+    stopWatching(pagar);
     if (recusa.isEmpty()) {
         QVERIFY(*pagamento);
     } else {
         QVERIFY(messages.sawText(recusa));
-        QTest::qWait(300);
         QVERIFY(!*pagamento);
     }
     QCOMPARE(scalar(QStringLiteral("select count(*) from pedido")).toInt(), 0);

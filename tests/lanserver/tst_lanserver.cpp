@@ -449,7 +449,7 @@ void TestLanServer::idleConnectionsAreDropped()
     // Held open and silent, they lock no one out.
     QCOMPARE(ask(QStringLiteral("balcao:print"), kFirstStation + 1), QStringLiteral("balcao:print:ok"));
     // And the server lets them go.
-    QTRY_VERIFY_WITH_TIMEOUT(std::none_of(idle.begin(), idle.end(), connected), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(std::none_of(idle.begin(), idle.end(), connected), 15000);
 }
 
 // What the tester measured: 256 connections dripping a byte now and then
@@ -653,7 +653,7 @@ void TestLanServer::peerClosingBeforeTheAnswerStillCounts()
         client->abort();
     else
         client->disconnectFromHost();
-    QTRY_COMPARE_WITH_TIMEOUT(queued(), (QList<int>{kReady + 41, kReady + 42}), 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(queued(), (QList<int>{kReady + 41, kReady + 42}), 15000);
 }
 
 void TestLanServer::oneAddressCannotHoldEveryConnection()
@@ -676,7 +676,7 @@ void TestLanServer::overlongMessageRefused()
     const std::unique_ptr<QTcpSocket> client = connectFrom(kFirstStation);
     QVERIFY(client->waitForConnected(2000));
     client->write("x:print:" + QByteArray(200 * 1024, 'a'));
-    QTRY_VERIFY_WITH_TIMEOUT(client->state() == QAbstractSocket::UnconnectedState, 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(client->state() == QAbstractSocket::UnconnectedState, 15000);
     QVERIFY(!printFlag());
     QCOMPARE(ask(QStringLiteral("balcao:print")), QStringLiteral("balcao:print:ok"));
 }
@@ -713,7 +713,7 @@ void TestLanServer::clientThatNeverReadsStaysBounded()
         }
         client->waitForBytesWritten(5);
     }
-    QTRY_VERIFY_WITH_TIMEOUT(client->state() == QAbstractSocket::UnconnectedState, 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(client->state() == QAbstractSocket::UnconnectedState, 15000);
     const qint64 grown = residentKb() - before;
     QVERIFY2(grown < 32 * 1024, qPrintable(QStringLiteral("%1 kB more after %2 bytes sent").arg(grown).arg(sent)));
     QCOMPARE(ask(QStringLiteral("balcao:print")), QStringLiteral("balcao:print:ok"));

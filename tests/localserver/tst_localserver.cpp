@@ -28,7 +28,7 @@ void TestLocalServer::writesTheMessageToTheSocket()
     LocalServer server;
     QVERIFY(server.envia(QStringLiteral("caixa01:print"), accepted));
     QCOMPARE(server.socket(), accepted);
-    QTRY_COMPARE_WITH_TIMEOUT(peer.bytesAvailable(), qint64(13), 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(peer.bytesAvailable(), qint64(13), 15000);
     QCOMPARE(peer.readAll(), QByteArray("caixa01:print"));
 }
 

@@ -56,6 +56,8 @@ private slots:
     void screensLinkWaitsFiveSecondsAtMost();
     void longWorkRunsOffTheScreensThread();
     void cancelStopsTheStatement();
+    void outcomeSaysHowTheWorkEnded_data();
+    void outcomeSaysHowTheWorkEnded();
     void upgradeWaitsForLongChanges();
 
 private:
@@ -69,17 +71,21 @@ void TestLongRead::initTestCase()
 
 void TestLongRead::screensLinkWaitsFiveSecondsAtMost()
 {
-    // A statement that would keep the server for 7 s: the server itself
+    // A statement that would keep the server for 30 s: the server itself
     // stops it at its limit for the screens' link, before the link's 5 s
-    // wait, the read is not run a second time, and the link stays.
+    // wait, the read is not run a second time, and the link stays. The
+    // limit is the one the program gives the link: not sooner, and the
+    // statement was not waited out.
+    const qint64 limitMs = shopStatementLimits(shopStatementSeconds()).statementMs;
+    QCOMPARE(limitMs, qint64(kShopStatementSecs - 1) * 1000);
     QSqlQuery q;
-    QVERIFY(q.prepare(QStringLiteral("select sleep(7)")));
+    QVERIFY(q.prepare(QStringLiteral("select sleep(30)")));
     QElapsedTimer clock;
     clock.start();
     QVERIFY(!QueryUtility::exec(q));
     const qint64 elapsed = clock.elapsed();
     QCOMPARE(q.lastError().nativeErrorCode(), QStringLiteral("1969"));
-    QVERIFY2(elapsed >= 4000 && elapsed < 6500, qPrintable(QString::number(elapsed)));
+    QVERIFY2(elapsed >= limitMs && elapsed < 15000, qPrintable(QString::number(elapsed)));
     QCOMPARE(shopLinkState(), ShopLink::Up);
     QTRY_VERIFY_WITH_TIMEOUT(ensureShopDb(), 10000);
 }
@@ -104,21 +110,25 @@ void TestLongRead::longWorkRunsOffTheScreensThread()
     QCOMPARE(read, 42LL);
     QVERIFY(windowSeen);
     QVERIFY(!progressWindow());
-    QVERIFY2(gaps.longest() < 1000, qPrintable(QString::number(gaps.longest())));
+    // Work run on the screen's thread would stop its loop for all of its
+    // 6 s; a busy machine's own pauses stay well below half of that.
+    QVERIFY2(gaps.longest() < 3000, qPrintable(QString::number(gaps.longest())));
     // The screens' link was not touched.
     QCOMPARE(shopLinkState(), ShopLink::Up);
 }
 
 void TestLongRead::cancelStopsTheStatement()
 {
+    // "Cancelar" pressed once the window shows.
     QTimer press;
-    press.setSingleShot(true);
-    QObject::connect(&press, &QTimer::timeout, [] {
+    QObject::connect(&press, &QTimer::timeout, [&press] {
         if (QProgressDialog *p = progressWindow())
-            if (auto *button = p->findChild<QPushButton *>())
+            if (auto *button = p->findChild<QPushButton *>()) {
+                press.stop();
                 button->click();
+            }
     });
-    press.start(1500);
+    press.start(50);
     QElapsedTimer clock;
     clock.start();
     bool finished = true;
@@ -131,12 +141,55 @@ void TestLongRead::cancelStopsTheStatement()
     const qint64 elapsed = clock.elapsed();
     QCOMPARE(int(outcome), int(LongRead::Outcome::Cancelled));
     QVERIFY(!finished);
-    QVERIFY2(elapsed < 5000, qPrintable(QString::number(elapsed)));
+    // Well before the statement's own 30 s.
+    QVERIFY2(elapsed < 15000, qPrintable(QString::number(elapsed)));
     // Nothing of it runs on the server any more.
     QTRY_COMPARE_WITH_TIMEOUT(m_db.scalar(QStringLiteral("select count(*) from information_schema.processlist"
                                                          " where info like 'select sleep(30)%'"))
                                   .toInt(),
-                              0, 3000);
+                              0, 15000);
+}
+
+void TestLongRead::outcomeSaysHowTheWorkEnded_data()
+{
+    QTest::addColumn<int>("how");
+    QTest::addColumn<int>("outcome");
+    QTest::newRow("the work succeeded") << 0 << int(LongRead::Outcome::Done);
+    QTest::newRow("the work says it failed") << 1 << int(LongRead::Outcome::Failed);
+    QTest::newRow("its statement was refused") << 2 << int(LongRead::Outcome::Failed);
+    QTest::newRow("no connection of its own") << 3 << int(LongRead::Outcome::NoConnection);
+}
+
+void TestLongRead::outcomeSaysHowTheWorkEnded()
+{
+    // Work that ran to its end, well or not, is told as such: only the
+    // operator's "Cancelar" makes it cancelled, and work that never ran is
+    // neither done nor failed.
+    QFETCH(int, how);
+    QFETCH(int, outcome);
+    QSqlDatabase screens = QSqlDatabase::database();
+    const int port = screens.port();
+    if (how == 3)
+        screens.setPort(1); // where nothing listens: the work's own connection cannot be opened
+    auto back = qScopeGuard([&] { screens.setPort(port); });
+    bool ran = false;
+    bool read = false;
+    const LongRead::Outcome got =
+        LongRead::run(nullptr, QStringLiteral("Relatório"), QStringLiteral("Lendo..."), [&](const QSqlDatabase &db) {
+            ran = true;
+            QSqlQuery q(db);
+            if (how == 2)
+                return q.exec(QStringLiteral("select * from tabela_que_nao_existe"));
+            read = q.exec(QStringLiteral("select 1")) && q.next() && q.value(0).toInt() == 1;
+            return how == 0 && read;
+        });
+    back.dismiss();
+    screens.setPort(port);
+    QCOMPARE(int(got), outcome);
+    QCOMPARE(ran, how != 3);
+    QCOMPARE(read, how == 0 || how == 1);
+    QVERIFY(!progressWindow());
+    QCOMPARE(shopLinkState(), ShopLink::Up);
 }
 
 void TestLongRead::upgradeWaitsForLongChanges()

@@ -19,6 +19,7 @@
 #include "fiscal/liquidacaosat.h"
 #include "fiscal/pacotecupons.h"
 #include "fiscal/satchamada.h"
+#include "fiscal/smtp/smtp.h"
 #include "fiscal/verificacaosat.h"
 #include "tests/support/fakesmtpserver.h"
 #include "tests/support/messagerecorder.h"
@@ -198,7 +199,9 @@ void TestMesContador::cleanup()
     qunsetenv("SAT_EMULADOR_RELOGIO");
     // A client still talking must not reach the next test's boxes.
     MessageRecorder tarde;
-    QTest::qWait(200);
+    QTRY_COMPARE_WITH_TIMEOUT(Smtp::emCurso(), 0, 20000);
+    // What the last one says on its way out is told from the event loop.
+    QCoreApplication::processEvents();
 }
 
 void TestMesContador::rodada(LiquidacaoSat &liquidacao)

@@ -343,7 +343,7 @@ void TestMoney::timesAndPercent()
 void TestMoney::sumsMatchDecimal()
 {
     NEEDS_DATABASE();
-    QSqlQuery q;
+    QSqlQuery q(TestHelpers::fixtureLink());
     QVERIFY(q.exec(QStringLiteral("CREATE TEMPORARY TABLE valores (v DECIMAL(12,2))")));
     QRandomGenerator rng(20261219);
     Money soma;
@@ -542,7 +542,7 @@ void TestMoney::perUnitExtraDecimals()
 void TestMoney::unitCostColumn()
 {
     NEEDS_DATABASE();
-    QSqlQuery q;
+    QSqlQuery q(TestHelpers::fixtureLink());
     QVERIFY(q.exec(QStringLiteral("CREATE TEMPORARY TABLE custos (c DECIMAL(14,4))")));
     for (const char *texto : {"0.0125", "0.0001", "-0.0125", "9999999999.9999", "3.4900"}) {
         const MoneyPerUnit custo = MoneyPerUnit::parse(QString::fromLatin1(texto)).value();

@@ -240,7 +240,7 @@ void TestMoneyColumns::buildFloatFixture()
 
     // Rows hold nothing but their keys and amounts: the session lets the
     // other columns take their type's zero and the foreign keys wait.
-    const QString sqlMode = text(QStringLiteral("select @@session.sql_mode"));
+    const QString sqlMode = m_db.scalar(QStringLiteral("select @@session.sql_mode")).toString();
     QVERIFY(m_db.exec(QStringLiteral("SET SESSION sql_mode='';\nSET FOREIGN_KEY_CHECKS=0")));
     for (auto it = columns.cbegin(); it != columns.cend(); ++it) {
         // A table without a key holds the fixture's rows alone.
@@ -270,7 +270,7 @@ void TestMoneyColumns::buildFloatFixture()
     // As float, 99999.99 is 99999.9921875: what the old column holds.
     QCOMPARE(text(QStringLiteral("select pedido.total + 0 from pedido where id_pedido=%1").arg(kFirstFixtureRow + 4)),
              QStringLiteral("99999.9921875"));
-    QSqlQuery restore;
+    QSqlQuery restore(m_db.link());
     restore.prepare(QStringLiteral("SET SESSION sql_mode=:mode"));
     restore.bindValue(QStringLiteral(":mode"), sqlMode);
     QVERIFY(restore.exec());
@@ -388,15 +388,21 @@ void TestMoneyColumns::decimalColumnsAreLeftAsTheyAre()
 {
     // Run again (by hand, or at a start after a run cut short), the
     // conversion finds no FLOAT amount and alters nothing: a table it
-    // altered would get a new creation time.
-    const QString before = text(QStringLiteral("select group_concat(concat(table_name, ':', create_time) order by table_name)"
-                                               " from information_schema.tables where table_schema=database()"));
-    QTest::qWait(1100);
+    // altered would get a new creation time, and a new table id (the time
+    // alone may fall in the same second).
+    const QString tables = QStringLiteral("select group_concat(concat(table_name, ':', create_time) order by table_name)"
+                                          " from information_schema.tables where table_schema=database()");
+    const QString ids = QStringLiteral("select concat(count(*), ':', sum(crc32(concat(name, ':', table_id))))"
+                                       " from information_schema.innodb_sys_tables where name like concat(database(), '/%')");
+    const QString before = text(tables);
+    const QString idsBefore = text(ids);
+    // Read, and of the tables there are.
+    QVERIFY2(!idsBefore.isEmpty() && idsBefore.at(0).isDigit() && !idsBefore.startsWith(QStringLiteral("0:")),
+             qPrintable(idsBefore));
     QString error;
     QCOMPARE(SchemaUpgrade::run(QStringLiteral("CALL valores_em_decimal()"), &error), SchemaUpgrade::Outcome::Applied);
-    QCOMPARE(text(QStringLiteral("select group_concat(concat(table_name, ':', create_time) order by table_name)"
-                                 " from information_schema.tables where table_schema=database()")),
-             before);
+    QCOMPARE(text(tables), before);
+    QCOMPARE(text(ids), idsBefore);
 
     // One table left FLOAT is converted alone, and keeps its values.
     QVERIFY(m_db.exec(QStringLiteral("ALTER TABLE vale MODIFY valor float(10,2) NOT NULL")));

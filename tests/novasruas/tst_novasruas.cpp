@@ -1064,7 +1064,7 @@ void TestNovasRuas::csvWriteRefusedKeepsNothing()
     {
         // Refused only from a connection other than the screen's: written
         // on the screen's own link, the file would go in.
-        const qlonglong tela = scalar(QStringLiteral("select connection_id()")).toLongLong();
+        const qlonglong tela = TestHelpers::programScalar(QStringLiteral("select connection_id()")).toLongLong();
         QVERIFY(tela > 0);
         TestHelpers::RefuseWrites refuse(QStringLiteral("log_logradouro"), TestHelpers::RefuseWrites::Insert,
                                          QStringLiteral("NEW.cep = '13270000' and connection_id() <> %1").arg(tela));

@@ -13,6 +13,7 @@
 #include "fiscal/pacotecupons.h"
 #include "fiscal/satconfig.h"
 #include "fiscal/satlibrary.h"
+#include "fiscal/smtp/smtp.h"
 #include "shell/principal.h"
 #include "tests/support/fakesmtpserver.h"
 #include "tests/support/messagerecorder.h"
@@ -22,7 +23,6 @@
 
 #include <QCalendarWidget>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -215,7 +215,9 @@ void TestPacoteCupons::cleanup()
     // A client still talking must not reach the next test's server state,
     // nor its "sent" box the next test's boxes.
     MessageRecorder tarde;
-    QTest::qWait(300);
+    QTRY_COMPARE_WITH_TIMEOUT(Smtp::emCurso(), 0, 20000);
+    // What the last one says on its way out is told from the event loop.
+    QCoreApplication::processEvents();
 }
 
 bool TestPacoteCupons::esperarMensagens(int n)
@@ -607,7 +609,8 @@ void TestPacoteCupons::monthlyRunNeedsFolderAndAddress()
     QVERIFY(!pacote.GravarCupomFiscal(Clock::now()));
     QCOMPARE(caixas.texts(),
              QStringList{QStringLiteral("ERRO! Verifique pasta para gravação e endereço de email para envio!")});
-    QTest::qWait(100);
+    // No e-mail was started: it would be on its way now.
+    QCOMPARE(Smtp::emCurso(), 0);
     QCOMPARE(m_smtp.conexoes(), 0);
 }
 
@@ -675,7 +678,8 @@ void TestPacoteCupons::manualCopyWithoutAddressSaysSo()
     QVERIFY(caixas.sawText(QStringLiteral("Nenhum e-mail foi enviado: o e-mail do contador não está cadastrado.")));
     QVERIFY(!caixas.sawText(QStringLiteral("enviados com sucesso")));
     QVERIFY(QFile::exists(envio() + QStringLiteral("/12_2021_PizzariaSaoJoao.zip")));
-    QTest::qWait(100);
+    // No e-mail was started: it would be on its way now.
+    QCOMPARE(Smtp::emCurso(), 0);
     QCOMPARE(m_smtp.conexoes(), 0);
 }
 
@@ -730,6 +734,7 @@ void TestPacoteCupons::startUpSendsLastMonthOnce()
     QVERIFY(QTest::qWaitFor([] { return count("select count(*) from sat_envio_mensal where enviado=1") == 1; }, 5000));
     QCOMPARE(column(QStringLiteral("select concat(mes, '|', hostname) from sat_envio_mensal")),
              QStringList{QStringLiteral("2021-12|caixa01")});
+    QTRY_COMPARE_WITH_TIMEOUT(Smtp::emCurso(), 0, 20000);
 
     // Later starts that month, on this or another workstation: nothing.
     Clock::set(QDateTime(QDate(2022, 1, 28), QTime(8, 0)));
@@ -737,7 +742,8 @@ void TestPacoteCupons::startUpSendsLastMonthOnce()
     hostname = QStringLiteral("caixa02");
     QVERIFY(QueryUtility::GravarConfigSat(nullptr, 0, 0, QString(), QString(), QString(), QString(), hostname));
     EnvioMensalCupons::executar(nullptr);
-    QTest::qWait(300);
+    // No e-mail was started: it would be on its way now.
+    QCOMPARE(Smtp::emCurso(), 0);
     QCOMPARE(m_smtp.conexoes(), 1);
 }
 
@@ -784,7 +790,8 @@ void TestPacoteCupons::startUpLeavesAMonthAnotherStationHolds()
                                "values ('2021-12', 'caixa02', %1, 0)")
                     .arg(Clock::epoch() - 60)));
     EnvioMensalCupons::executar(nullptr);
-    QTest::qWait(300);
+    // No e-mail was started: it would be on its way now.
+    QCOMPARE(Smtp::emCurso(), 0);
     QCOMPARE(m_smtp.conexoes(), 0);
     QCOMPARE(caixas.count(), 0);
 
@@ -800,7 +807,8 @@ void TestPacoteCupons::startUpWithoutSatSettingsDoesNothing()
     MessageRecorder caixas;
     QVERIFY(run(QStringLiteral("delete from sat_config")));
     EnvioMensalCupons::executar(nullptr);
-    QTest::qWait(200);
+    // No e-mail was started: it would be on its way now.
+    QCOMPARE(Smtp::emCurso(), 0);
     QCOMPARE(caixas.count(), 0);
     QCOMPARE(m_smtp.conexoes(), 0);
     QCOMPARE(count("select count(*) from sat_envio_mensal"), 0);
@@ -825,7 +833,8 @@ void TestPacoteCupons::startUpWithoutAccountantSettingsToldOnceAMonth()
     EnvioMensalCupons::executar(nullptr);
     EnvioMensalCupons::executar(nullptr);
     QCOMPARE(caixas.count(), 1);
-    QTest::qWait(100);
+    // No e-mail was started: it would be on its way now.
+    QCOMPARE(Smtp::emCurso(), 0);
     QCOMPARE(m_smtp.conexoes(), 0);
     QCOMPARE(count("select count(*) from sat_envio_mensal"), 0);
     // Next month, once more.
@@ -840,11 +849,10 @@ void TestPacoteCupons::mainDialogRunsTheJobWithoutWaitingForIt()
     MessageRecorder caixas;
     user_id = 1;
     user_tipo = Role::Admin;
-    QElapsedTimer relogio;
-    relogio.start();
     Principal principal;
-    // The dialog is up before the package is even begun.
-    QVERIFY(relogio.elapsed() < 3000);
+    // The dialog is up before the package is even begun: no e-mail is on
+    // its way yet.
+    QCOMPARE(Smtp::emCurso(), 0);
     QCOMPARE(m_smtp.conexoes(), 0);
     QVERIFY(esperarMensagens(1));
     QVERIFY(QTest::qWaitFor([] { return count("select count(*) from sat_envio_mensal where enviado=1") == 1; }, 5000));

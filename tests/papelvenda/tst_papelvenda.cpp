@@ -154,16 +154,13 @@ void printQueue(const QList<PrinterListener *> &printers)
     spooler.run();
     QCOMPARE(count(QStringLiteral("select count(*) from fila_impressao")), 0);
     // The bytes cross the loopback after the pass has closed its sockets.
-    int last = -1;
-    for (int i = 0; i < 50; ++i) {
-        int now = 0;
-        for (const PrinterListener *p : printers)
-            now += p->received.size();
-        if (now == last && now > 0)
-            break;
-        last = now;
-        QTest::qWait(40);
-    }
+    const auto arrived = [&printers] {
+        bool idle = true;
+        for (PrinterListener *p : printers)
+            idle = p->idle() && idle;
+        return idle;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(arrived(), 15000);
 }
 
 // Counts the payment dialogs that open while it lives, and closes them.
@@ -548,7 +545,7 @@ void TestPapelVenda::tableBillAndCashClosing()
         d.SetValues(0, &mesas, 0, Money(), 0, QString(), false);
         d.show();
         click(&d, "pushButton_imprimirrecibo");
-        QTRY_VERIFY_WITH_TIMEOUT(!d.isVisible(), 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(!d.isVisible(), 15000);
     }
     QCOMPARE(scalar(QStringLiteral("select block from mesa where id_mesa=%1").arg(idMesa)).toInt(), 1);
     printQueue({&m_receipt, &m_kitchen});

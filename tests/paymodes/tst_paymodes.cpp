@@ -1054,7 +1054,7 @@ void TestPayModes::returnSearchBySizeAndText()
 
     // The timer picks the search text up within about a second.
     child<QLineEdit>(&d, "lineEdit_troca")->setText(QStringLiteral("camiseta"));
-    QTRY_VERIFY_WITH_TIMEOUT(view->model() && view->model()->rowCount() == 2, 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(view->model() && view->model()->rowCount() == 2, 15000);
     // Switched off (C03) and not on sale on Wednesdays (C04) are not found.
     QVERIFY(rowOfCode(view->model(), QStringLiteral("C01")) >= 0);
     QVERIFY(rowOfCode(view->model(), QStringLiteral("C02")) >= 0);

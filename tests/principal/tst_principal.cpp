@@ -1479,14 +1479,18 @@ void TestPrincipal::lowStockReport()
     Clock::set(QDateTime());
     TokenTelegram.clear();
 
+    // What the shop's bot (if one was built) sent for the report.
+    auto *bot = p.findChild<Telegram::Bot *>();
+    QList<FakeHttpServer::Request> sent;
+    if (bot)
+        QVERIFY(TestHelpers::botSentBeforeMarker(server, *bot, sendPath, &sent));
     if (!enviado) {
-        QTest::qWait(300);
-        QVERIFY(server.requestsTo(sendPath).isEmpty());
+        QVERIFY(sent.isEmpty());
+        if (!bot)
+            QVERIFY(server.requestsTo(sendPath).isEmpty());
         return;
     }
-    QTRY_COMPARE_WITH_TIMEOUT(server.requestsTo(sendPath).size(), 2, 5000);
-    QTest::qWait(200);
-    const auto sent = server.requestsTo(sendPath);
+    QVERIFY(bot);
     QCOMPARE(sent.size(), 2);
     const QJsonObject first = QJsonDocument::fromJson(sent.at(0).body).object();
     const QJsonObject second = QJsonDocument::fromJson(sent.at(1).body).object();

@@ -1676,16 +1676,16 @@ void TestPrinting::configPrtFilters()
 
     // The search text applies at the next timer tick; a code or a barcode finds it.
     child<QLineEdit>(&dlg, "lineEdit_filtrar")->setText(QStringLiteral("7891"));
-    QTRY_COMPARE_WITH_TIMEOUT(view->model()->rowCount(), 1, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(view->model()->rowCount(), 1, 15000);
     QCOMPARE(view->model()->index(0, 2).data().toString(), QStringLiteral("Mussarela"));
     child<QLineEdit>(&dlg, "lineEdit_filtrar")->setText(QStringLiteral("10"));
-    QTRY_COMPARE_WITH_TIMEOUT(view->model()->rowCount(), 3, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(view->model()->rowCount(), 3, 15000);
 
     // Another group: filters of type and size are reset, the search stays.
     child<QLineEdit>(&dlg, "lineEdit_filtrar")->setText(QStringLiteral("Calab"));
-    QTRY_COMPARE_WITH_TIMEOUT(view->model()->rowCount(), 1, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(view->model()->rowCount(), 1, 15000);
     child<QLineEdit>(&dlg, "lineEdit_filtrar")->clear();
-    QTRY_COMPARE_WITH_TIMEOUT(view->model()->rowCount(), 3, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(view->model()->rowCount(), 3, 15000);
     tamanho->setCurrentIndex(tamanho->findText(QStringLiteral("Grande")));
     emit tamanho->activated(tamanho->currentIndex());
     auto *menu = child<QComboBox>(&dlg, "comboBox_menu");

@@ -136,6 +136,38 @@ struct Pty {
             ::close(master);
     }
 };
+
+// What the print passes that ran sent to a network printer, and over how
+// many connections: a pass makes its connections before it returns and
+// closes them once its jobs are written, so the printer has it all once
+// every connection was taken and closed by its sender.
+struct Received {
+    QByteArray bytes;
+    int connections = 0;
+};
+Received receivedBy(QTcpServer &printer)
+{
+    Received r;
+    QList<QTcpSocket *> peers;
+    const bool all = QTest::qWaitFor(
+        [&] {
+            while (printer.waitForNewConnection(0)) {
+            }
+            while (QTcpSocket *s = printer.nextPendingConnection())
+                peers << s;
+            bool closed = true;
+            for (QTcpSocket *peer : qAsConst(peers)) {
+                r.bytes += peer->readAll();
+                closed = closed && peer->state() == QAbstractSocket::UnconnectedState;
+            }
+            return closed;
+        },
+        15000);
+    for (QTcpSocket *peer : qAsConst(peers))
+        r.bytes += peer->readAll();
+    r.connections = all ? peers.size() : -1;
+    return r;
+}
 } // namespace
 
 class TestPrintPipeline : public QObject
@@ -725,12 +757,15 @@ void TestPrintPipeline::unansweredWakeUpIsReportedAndSentAgain()
     }
     QSignalSpy failed(PrintWakeUp::instance(), &PrintWakeUp::failed);
     QSignalSpy answered(PrintWakeUp::instance(), &PrintWakeUp::answered);
+    QSignalSpy tries(PrintWakeUp::instance(), &PrintWakeUp::tryEnded);
     QVERIFY(Utility::spoolerPedido(QStringLiteral("termica:caixa01")));
     QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, 5000);
     QCOMPARE(failed.at(0).at(0).toString(), QStringLiteral("127.0.0.1:%1").arg(port));
     QCOMPARE(failed.at(0).at(1).toString(), reason);
     // Asked again and again, told once; the sign stays up meanwhile.
-    QTest::qWait(1500);
+    QTRY_VERIFY_WITH_TIMEOUT(tries.size() >= 3, 15000);
+    for (const QList<QVariant> &t : qAsConst(tries))
+        QVERIFY(!t.at(1).toBool());
     QCOMPARE(failed.size(), 1);
     QVERIFY(errorClient);
     QVERIFY(answered.isEmpty());
@@ -869,14 +904,10 @@ void TestPrintPipeline::offlineThenBackPrintsOnce()
     spooler()->run();
     spooler()->run();
 
-    QByteArray got;
-    QTRY_VERIFY(printer.hasPendingConnections());
-    QTcpSocket *peer = printer.nextPendingConnection();
-    QTRY_VERIFY((got += peer->readAll()).size() >= 10);
-    QTest::qWait(100);
-    got += peer->readAll();
+    const Received got = receivedBy(printer);
+    QCOMPARE(got.connections, 1);
     QVERIFY(!printer.hasPendingConnections());
-    QCOMPARE(got.toHex(), hex("1b70308c8c1b70318c8c").toHex());
+    QCOMPARE(got.bytes.toHex(), hex("1b70308c8c1b70318c8c").toHex());
 }
 
 void TestPrintPipeline::wholeQueueInOnePass()
@@ -896,33 +927,15 @@ void TestPrintPipeline::wholeQueueInOnePass()
     QCOMPARE(errorcode & 1, 0);
     QVERIFY(!spooler()->leftJobsUntried());
 
-    auto received = [](QTcpServer &printer, int expected) {
-        QByteArray got;
-        QList<QTcpSocket *> peers;
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < 3000 && got.size() < expected) {
-            QCoreApplication::processEvents();
-            while (printer.hasPendingConnections())
-                peers << printer.nextPendingConnection();
-            for (QTcpSocket *peer : qAsConst(peers))
-                got += peer->readAll();
-            printer.waitForNewConnection(5);
-        }
-        QTest::qWait(100);
-        for (QTcpSocket *peer : qAsConst(peers))
-            got += peer->readAll();
-        return qMakePair(got, int(peers.size()));
-    };
-    const auto first = received(balcao, 30);
-    QCOMPARE(first.first.toHex(), hex("1b70308c8c1b70318c8c").repeated(3).toHex());
-    QCOMPARE(first.second, 1);
-    const auto second = received(cozinha, 3);
-    QCOMPARE(second.first.toHex(), hex("100401").toHex());
+    const Received first = receivedBy(balcao);
+    QCOMPARE(first.bytes.toHex(), hex("1b70308c8c1b70318c8c").repeated(3).toHex());
+    QCOMPARE(first.connections, 1);
+    const Received second = receivedBy(cozinha);
+    QCOMPARE(second.bytes.toHex(), hex("100401").toHex());
 
     // Nothing is left to print twice.
     spooler()->run();
-    QTest::qWait(100);
+    QCOMPARE(receivedBy(balcao).connections, 0);
     QVERIFY(!balcao.hasPendingConnections());
 }
 
@@ -1351,26 +1364,13 @@ void TestPrintPipeline::serverModeWakeUpPrintsWholeQueue()
     p.spoolerTimeout();
     QCOMPARE(queued(), 0);
 
-    QByteArray got;
-    QList<QTcpSocket *> peers;
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < 3000 && got.size() < 30) {
-        QCoreApplication::processEvents();
-        while (printer.hasPendingConnections())
-            peers << printer.nextPendingConnection();
-        for (QTcpSocket *peer : qAsConst(peers))
-            got += peer->readAll();
-        printer.waitForNewConnection(5);
-    }
+    QByteArray got = receivedBy(printer).bytes;
     // The ticks after it print nothing again.
     p.spoolerTimeout();
     p.spoolerTimeout();
-    QTest::qWait(100);
-    while (printer.hasPendingConnections())
-        peers << printer.nextPendingConnection();
-    for (QTcpSocket *peer : qAsConst(peers))
-        got += peer->readAll();
+    const Received later = receivedBy(printer);
+    QCOMPARE(later.connections, 0);
+    got += later.bytes;
     QCOMPARE(got.toHex(), hex("1b70308c8c1b70318c8c").repeated(3).toHex());
 }
 

@@ -150,7 +150,8 @@ void shot(QWidget *w, const QString &name)
         return;
     w->resize(1366, 740);
     w->show();
-    QTest::qWait(200);
+    if (!QTest::qWaitForWindowExposed(w))
+        return;
     w->grab().save(QDir(dir).filePath(name + QStringLiteral(".png")));
 }
 
@@ -342,7 +343,8 @@ void TestReconnect::restartInTheMiddleOfASale()
     QCOMPARE(scalar(QStringLiteral("select count(*) from cart")).toInt(), 0);
     QCOMPARE(scalar(QStringLiteral("select total from pedido")).toDouble(), 60.0);
     // The session settings came back with the connection.
-    QCOMPARE(scalar(QStringLiteral("select @@session.sql_mode")).toString(), QString::fromLatin1(kShopSqlMode));
+    QCOMPARE(TestHelpers::programScalar(QStringLiteral("select @@session.sql_mode")).toString(),
+             QString::fromLatin1(kShopSqlMode));
 }
 
 bool TestReconnect::openWithTimeOuts()
@@ -421,7 +423,8 @@ void TestReconnect::salesScreenSurvivesARestartAndSells()
     QVERIFY2(m_server.stop(), qPrintable(m_server.error()));
     clickEveryTab(v);
     QVERIFY(!showCart(v));
-    QTest::qWait(1500);
+    // Down until the program knows it.
+    QTRY_VERIFY_WITH_TIMEOUT(!ShopConnectionWatch::reachable(), 15000);
     QVERIFY2(m_server.start(), qPrintable(m_server.error()));
     clickEveryTab(v);
 
@@ -441,7 +444,8 @@ void TestReconnect::salesScreenSurvivesARestartAndSells()
     QCOMPARE(scalar(QStringLiteral("select count(*) from cart")).toInt(), 0);
     QCOMPARE(cartTable(v)->rowCount(), 0);
     QVERIFY2(!messages.sawText(QStringLiteral("não foi gravada")), qPrintable(messages.texts().join('|')));
-    QCOMPARE(scalar(QStringLiteral("select @@session.sql_mode")).toString(), QString::fromLatin1(kShopSqlMode));
+    QCOMPARE(TestHelpers::programScalar(QStringLiteral("select @@session.sql_mode")).toString(),
+             QString::fromLatin1(kShopSqlMode));
 }
 
 void TestReconnect::waiterAddsAndSellsAfterARestart()
@@ -529,13 +533,21 @@ void TestReconnect::clickAfterARestartFindsTheLinkOpen()
 void TestReconnect::deadlineCutsTheLinkAndStopsWhileSuspended()
 {
     {
-        ShopStatementDeadline prazo(300, shopDb());
+        // Suspended at once, it outlives the time it was given by a second:
+        // its clock runs only while it is not suspended. The time is long
+        // enough that a loaded machine does not spend it between the two
+        // statements.
+        const int givenMs = 1500;
+        QElapsedTimer armed;
+        armed.start();
+        ShopStatementDeadline prazo(givenMs, shopDb());
         prazo.suspend();
-        QTest::qWait(600);
+        QVERIFY2(armed.elapsed() < givenMs, qPrintable(QString::number(armed.elapsed())));
+        QVERIFY(QTest::qWaitFor([&] { return armed.elapsed() > givenMs + 1000; }, givenMs + 60000));
         QVERIFY(!prazo.expired());
         QCOMPARE(shopLinkState(), ShopLink::Up);
         prazo.resume();
-        QTRY_VERIFY_WITH_TIMEOUT(prazo.expired(), 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(prazo.expired(), 10000);
     }
     // The link it bounded is cut, and the next unit of work opens it again.
     QVERIFY(shopLinkState() != ShopLink::Up);
@@ -543,8 +555,9 @@ void TestReconnect::deadlineCutsTheLinkAndStopsWhileSuspended()
     QVERIFY(!cortada.exec(QStringLiteral("do 1")));
     QVERIFY(ensureShopDb());
     {
-        // Done in time: nothing is cut.
-        ShopStatementDeadline prazo(2000, shopDb());
+        // Done in time: nothing is cut. The time given is one no loaded
+        // machine spends on "do 1"; ending the work ends the wait at once.
+        ShopStatementDeadline prazo(15000, shopDb());
         QVERIFY(QSqlQuery().exec(QStringLiteral("do 1")));
     }
     QCOMPARE(shopLinkState(), ShopLink::Up);
@@ -748,9 +761,9 @@ void TestReconnect::everyReadAfterALostLink()
         QVERIFY(m_db.exec(QStringLiteral("insert into cart (id_usuario, id_cardapio, qde, obs, hora, preco, hostname,"
                                          " vendafrac, chave_item) values (7, 1, 1, '', 1, 30, 'caixa01', 1, 1)")));
         // The server closes the link, as when it restarts.
-        const qlonglong id = scalar(QStringLiteral("select connection_id()")).toLongLong();
+        const qlonglong id = TestHelpers::programScalar(QStringLiteral("select connection_id()")).toLongLong();
         QVERIFY(fromOtherStation(m_db.databaseName(), QStringLiteral("kill connection %1").arg(id)));
-        QTRY_VERIFY_WITH_TIMEOUT(shopLinkState() != ShopLink::Up, 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(shopLinkState() != ShopLink::Up, 15000);
     }
     QVERIFY(read());
 }
@@ -792,7 +805,7 @@ void TestReconnect::linkLostDuringAWrite()
     // of work it belonged to is not half kept.
     QFETCH(bool, inTransaction);
     QVERIFY(addCart(1, 30, kT));
-    const qlonglong id = scalar(QStringLiteral("select connection_id()")).toLongLong();
+    const qlonglong id = TestHelpers::programScalar(QStringLiteral("select connection_id()")).toLongLong();
     bool ok = true;
     bool committed = false;
     QSqlError error;

@@ -1212,7 +1212,10 @@ void TestReports::otherConnectionJoinsOnlyTheSameRows()
             QVERIFY(!ReadSnapshot::join(outra, b));
             ReadSnapshot::leave(outra);
             // The screen's own snapshot still counts what it saw.
-            QCOMPARE(scalar(QStringLiteral("select count(*) from pedido where id_pedido between 20 and 23")).toInt(), 2);
+            QCOMPARE(TestHelpers::programScalar(QStringLiteral("select count(*) from pedido where id_pedido between 20"
+                                                               " and 23"))
+                         .toInt(),
+                     2);
         }
         QCOMPARE(scalar(QStringLiteral("select count(*) from pedido where id_pedido between 20 and 23")).toInt(), 4);
         // A line written below the lines' bound is told apart the same way.
@@ -1357,9 +1360,9 @@ void TestReports::revenueTextWithWithdrawalsInPieces()
     a.SetTelegram(&bot);
     periodo(a, QDate(2026, 3, 1), QDate(2026, 3, 31));
     child<QPushButton>(&a, "pushButton_sendfaturamento")->click();
-    QTRY_COMPARE(m_server.requestsTo(kSendPath).size(), 3);
-    QTest::qWait(100);
-    QCOMPARE(m_server.requestsTo(kSendPath).size(), 3);
+    QList<FakeHttpServer::Request> enviados;
+    QVERIFY(TestHelpers::botSentBeforeMarker(m_server, bot, kSendPath, &enviados));
+    QCOMPARE(enviados.size(), 3);
     auto textoDe = [&](int i) {
         return QJsonDocument::fromJson(m_server.requestsTo(kSendPath).at(i).body).object().value("text").toString();
     };
@@ -1418,8 +1421,9 @@ void TestReports::sendsWithoutChatOrBotSendNothing()
         child<QPushButton>(&a, c.first)->click();
         QCOMPARE(messages.texts(), QStringList{c.second});
     }
-    QTest::qWait(100);
-    QVERIFY(m_server.requestsTo(kSendPath).isEmpty());
+    QList<FakeHttpServer::Request> enviados;
+    QVERIFY(TestHelpers::botSentBeforeMarker(m_server, bot, kSendPath, &enviados));
+    QVERIFY(enviados.isEmpty());
 }
 
 // ---- items sold and ABC curve -----------------------------------------------------------------
@@ -1741,7 +1745,7 @@ void TestReports::refreshNotDoneKeepsWhatItShowed()
     QTRY_COMPARE_WITH_TIMEOUT(m_db.scalar(QStringLiteral("select count(*) from information_schema.processlist where "
                                                          "db=database() and command='Query' and info not like '%processlist%'"))
                                   .toInt(),
-                              0, 3000);
+                              0, 15000);
 
     // Asked again, the status filter shown still applies.
     messages.clear();
@@ -1815,9 +1819,9 @@ void TestReports::itemsTelegramInPieces()
     a.SetTelegram(&bot);
     periodo(a, QDate(2026, 1, 10), QDate(2026, 1, 10));
     child<QPushButton>(&a, "pushButton_senditens")->click();
-    QTRY_COMPARE(m_server.requestsTo(kSendPath).size(), 2);
-    QTest::qWait(100);
-    QCOMPARE(m_server.requestsTo(kSendPath).size(), 2);
+    QList<FakeHttpServer::Request> enviados;
+    QVERIFY(TestHelpers::botSentBeforeMarker(m_server, bot, kSendPath, &enviados));
+    QCOMPARE(enviados.size(), 2);
     auto textoDe = [&](int i) {
         return QJsonDocument::fromJson(m_server.requestsTo(kSendPath).at(i).body).object().value("text").toString();
     };
@@ -2079,8 +2083,9 @@ void TestReports::consumptionEmptyListSaysSo()
     child<QPushButton>(&r, "pushButton_celularmenu")->click();
     QCOMPARE(messages.texts(), QStringList{QStringLiteral("Erro no envio do relatório para o seu celular!")});
     QCOMPARE(messages.messages().first().icon, QMessageBox::Critical);
-    QTest::qWait(100);
-    QVERIFY(m_server.requestsTo(kSendPath).isEmpty());
+    QList<FakeHttpServer::Request> enviados;
+    QVERIFY(TestHelpers::botSentBeforeMarker(m_server, bot, kSendPath, &enviados));
+    QVERIFY(enviados.isEmpty());
 
     // With an empty bot token the two send buttons go.
     TokenTelegram.clear();
@@ -2250,8 +2255,9 @@ void TestReports::consumptionFirstReadFailedIsNoEmptyReport()
         QCOMPARE(messages.texts(), QStringList{naoLido});
     }
     QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files), antes);
-    QTest::qWait(100);
-    QVERIFY(m_server.requestsTo(kSendPath).isEmpty());
+    QList<FakeHttpServer::Request> enviados;
+    QVERIFY(TestHelpers::botSentBeforeMarker(m_server, bot, kSendPath, &enviados));
+    QVERIFY(enviados.isEmpty());
     // The next choice reads it.
     messages.clear();
     escolheDiaRelatorios(r, kHoje);

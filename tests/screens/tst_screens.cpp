@@ -480,7 +480,9 @@ void TestScreens::everyScreenFits()
     QVERIFY(screen);
     screen->show();
     QVERIFY(QTest::qWaitForWindowExposed(screen.get()));
-    QTest::qWait(20);
+    // Laid out: the layouts run on events posted to the widgets.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
 
     const QRect available = screen->screen()->availableGeometry().adjusted(0, kTitleBar, 0, 0);
     QStringList faults;
@@ -527,7 +529,8 @@ void TestScreens::salesScreenFillsTheMonitorWithoutScrolling()
         if (!tabs->isTabVisible(t))
             continue;
         tabs->setCurrentIndex(t);
-        QTest::qWait(20);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
         for (QScrollArea *area : tabs->widget(t)->findChildren<QScrollArea *>())
             if (area->isVisible() && area->verticalScrollBar()->maximum() > 0)
                 scrolled << QStringLiteral("%1 (%2)").arg(tabs->tabText(t), area->objectName());

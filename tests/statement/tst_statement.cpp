@@ -5,6 +5,7 @@
 #include "app/sqlstatement.h"
 #include "tests/support/sessioncounters.h"
 #include "tests/support/testdatabase.h"
+#include "tests/support/testhelpers.h"
 
 #include <QSqlDriver>
 #include <QSqlError>
@@ -114,6 +115,8 @@ private slots:
     void sessionAsSetOrNotUsed();
     void overTheServersLimitIsRefused_data();
     void overTheServersLimitIsRefused();
+    void theServersLimitToTheByte_data();
+    void theServersLimitToTheByte();
     void bindingByNameIsLinear();
     void decimalsReadExactly_data();
     void decimalsReadExactly();
@@ -459,30 +462,33 @@ void TestStatement::linkTakesOneStatement()
 void TestStatement::sessionAsSetOrNotUsed()
 {
     QSqlDatabase db = shopDb();
-    QCOMPARE(m_db.scalar(QStringLiteral("select @@session.sql_mode")).toString(), QString::fromLatin1(kShopSqlMode));
-    QCOMPARE(m_db.scalar(QStringLiteral("select @@session.character_set_connection")).toString(), QStringLiteral("utf8mb4"));
+    QCOMPARE(m_db.programScalar(QStringLiteral("select @@session.sql_mode")).toString(),
+             QString::fromLatin1(kShopSqlMode));
+    QCOMPARE(m_db.programScalar(QStringLiteral("select @@session.character_set_connection")).toString(),
+             QStringLiteral("utf8mb4"));
     ShopSessionRules rules;
     QVERIFY(shopSessionRules(db, &rules));
     QVERIFY(rules.backslashEscapes);
     QVERIFY(!rules.ansiQuotes);
-    QCOMPARE(rules.maxStatementBytes, m_db.scalar(QStringLiteral("select @@session.max_allowed_packet")).toLongLong());
+    QCOMPARE(rules.maxStatementBytes,
+             m_db.programScalar(QStringLiteral("select @@session.max_allowed_packet")).toLongLong());
     QVERIFY(!setShopSessionMode(db, QStringLiteral("NO_SUCH_MODE")));
 
     // A link whose session cannot be prepared (it is gone) is not used.
-    const qlonglong id = m_db.scalar(QStringLiteral("select connection_id()")).toLongLong();
+    const qlonglong id = m_db.programScalar(QStringLiteral("select connection_id()")).toLongLong();
     {
         Killer killer(id, 0);
     }
     QVERIFY(!prepareShopSession(db));
     QVERIFY(ensureShopDb());
-    QVERIFY(m_db.scalar(QStringLiteral("select connection_id()")).toLongLong() != id);
+    QVERIFY(m_db.programScalar(QStringLiteral("select connection_id()")).toLongLong() != id);
 }
 
 void TestStatement::overTheServersLimitIsRefused_data()
 {
     QTest::addColumn<QVariant>("value");
     QTest::addColumn<bool>("fits");
-    const qlonglong limit = m_db.scalar(QStringLiteral("select @@session.max_allowed_packet")).toLongLong();
+    const qlonglong limit = m_db.programScalar(QStringLiteral("select @@session.max_allowed_packet")).toLongLong();
     // Quotes are escaped to two bytes each, bytes written as two hex digits.
     QTest::newRow("text of quotes") << QVariant(QString(int(limit / 2 + 1000), QLatin1Char('\''))) << false;
     QTest::newRow("blob") << QVariant(QByteArray(int(limit / 2 + 1000), '\xab')) << false;
@@ -493,22 +499,84 @@ void TestStatement::overTheServersLimitIsRefused()
 {
     QFETCH(QVariant, value);
     QFETCH(bool, fits);
-    const qlonglong id = m_db.scalar(QStringLiteral("select connection_id()")).toLongLong();
+    const qlonglong id = m_db.programScalar(QStringLiteral("select connection_id()")).toLongLong();
     const SessionCounters before = SessionCounters::read();
     SqlStatement q;
     QVERIFY(q.prepare(QStringLiteral("insert into tst_valores (%1) values (:v)")
                           .arg(value.userType() == QMetaType::QByteArray ? QStringLiteral("b") : QStringLiteral("t"))));
     q.bindValue(QStringLiteral(":v"), value);
     const bool ok = QueryUtility::exec(q);
+    const SessionCounters after = SessionCounters::read();
     QCOMPARE(ok, fits);
     QCOMPARE(m_db.scalar(QStringLiteral("select count(*) from tst_valores")).toInt(), fits ? 1 : 0);
     if (!fits) {
-        // Refused before sending: the link was never dropped.
+        // Refused before sending (the link's only statement since is the
+        // reading of its counters): the link was never dropped.
         QVERIFY(!connectionLost(q.lastError()));
         QCOMPARE(q.lastError().type(), QSqlError::StatementError);
-        QCOMPARE(SessionCounters::read().questions - before.questions, 2);
+        QCOMPARE(after.questions - before.questions, 1);
     }
-    QCOMPARE(m_db.scalar(QStringLiteral("select connection_id()")).toLongLong(), id);
+    QCOMPARE(m_db.programScalar(QStringLiteral("select connection_id()")).toLongLong(), id);
+}
+
+void TestStatement::theServersLimitToTheByte_data()
+{
+    QTest::addColumn<QString>("character");
+    QTest::addColumn<int>("pastTheLimit");
+    // The server takes a statement while it and its command byte stay below
+    // max_allowed_packet: max_allowed_packet - 2 bytes run, one more byte
+    // would drop the link.
+    for (const QString &c : {QStringLiteral("x"), QStringLiteral("€")}) {
+        const QByteArray kind = c == QLatin1String("x") ? "one byte each" : "three bytes each";
+        QTest::newRow("the largest statement, characters of " + kind) << c << 0;
+        QTest::newRow("one byte more, characters of " + kind) << c << 1;
+    }
+}
+
+void TestStatement::theServersLimitToTheByte()
+{
+    QFETCH(QString, character);
+    QFETCH(int, pastTheLimit);
+    const qlonglong limit = m_db.programScalar(QStringLiteral("select @@session.max_allowed_packet")).toLongLong();
+    QVERIFY(limit > 1000);
+    const qint64 target = limit - 2 + pastTheLimit;
+    const QString sql = QStringLiteral("select length(:v)");
+    const auto rendered = [&sql](const QString &value) {
+        SqlStatement q;
+        q.prepare(sql);
+        q.bindValue(QStringLiteral(":v"), value);
+        QString text, error;
+        return q.render(&text, &error) ? qint64(text.toUtf8().size()) : qint64(-1);
+    };
+    // What the statement is without its value's characters.
+    const qint64 empty = rendered(QStringLiteral("x")) - 1;
+    QVERIFY(empty > 0);
+    // A value that makes the statement exactly target bytes long.
+    const qint64 each = character.toUtf8().size();
+    QString value(int((target - empty) / each), character.at(0));
+    value += QString(int((target - empty) % each), QLatin1Char('x'));
+    QCOMPARE(rendered(value), target);
+
+    const qlonglong id = m_db.programScalar(QStringLiteral("select connection_id()")).toLongLong();
+    SqlStatement q;
+    QVERIFY(q.prepare(sql));
+    q.bindValue(QStringLiteral(":v"), value);
+    const SessionCounters before = SessionCounters::read();
+    const bool ok = QueryUtility::exec(q);
+    const SessionCounters after = SessionCounters::read();
+    if (pastTheLimit) {
+        // Refused here, never sent: the link stays as it was.
+        QVERIFY(!ok);
+        QVERIFY(!connectionLost(q.lastError()));
+        QCOMPARE(q.lastError().type(), QSqlError::StatementError);
+        QCOMPARE(after.questions - before.questions, 1);
+    } else {
+        // Sent and run, all of it.
+        QVERIFY2(ok, qPrintable(q.lastError().text()));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toLongLong(), qlonglong(value.toUtf8().size()));
+    }
+    QCOMPARE(m_db.programScalar(QStringLiteral("select connection_id()")).toLongLong(), id);
 }
 
 void TestStatement::bindingByNameIsLinear()
@@ -521,13 +589,14 @@ void TestStatement::bindingByNameIsLinear()
     const QString sql = QStringLiteral("select length(concat(%1))").arg(names.join(QLatin1Char(',')));
     SqlStatement q;
     QVERIFY(q.prepare(sql));
-    QElapsedTimer clock;
-    clock.start();
+    // The work of binding and rendering, not the moments a busy machine
+    // kept the thread waiting.
+    TestHelpers::ThreadCpuTimer clock;
     for (int i = 0; i < 20000; ++i)
         q.bindValue(names.at(i), QStringLiteral("x"));
     QString text, error;
     QVERIFY(q.render(&text, &error));
-    QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY2(clock.elapsedMs() < 1000, qPrintable(QString::number(clock.elapsedMs())));
     QVERIFY2(QueryUtility::exec(q), qPrintable(q.lastError().text()));
     QVERIFY(q.next());
     QCOMPARE(q.value(0).toInt(), 20000);
@@ -621,7 +690,7 @@ void TestStatement::lostLinkRetriesOnlyReads()
     QFETCH(QString, sql);
     QFETCH(bool, read);
     QVERIFY(m_db.exec(QStringLiteral("insert into tst_valores (s) values ('alvo')")));
-    const qlonglong id = m_db.scalar(QStringLiteral("select connection_id()")).toLongLong();
+    const qlonglong id = m_db.programScalar(QStringLiteral("select connection_id()")).toLongLong();
     SqlStatement q;
     QVERIFY(q.prepare(sql));
     q.bindValue(QStringLiteral(":s"), QStringLiteral("alvo"));
@@ -631,7 +700,7 @@ void TestStatement::lostLinkRetriesOnlyReads()
         ok = QueryUtility::exec(q);
     }
     QVERIFY(ensureShopDb());
-    QVERIFY(m_db.scalar(QStringLiteral("select connection_id()")).toLongLong() != id);
+    QVERIFY(m_db.programScalar(QStringLiteral("select connection_id()")).toLongLong() != id);
     if (read) {
         // Read again on the reopened link.
         QVERIFY2(ok, qPrintable(q.lastError().text()));

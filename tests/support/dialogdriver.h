@@ -1,28 +1,54 @@
 // Drives a modal dialog from a test: when a dialog of type T becomes the
 // active modal widget, fn is called with it (fn must close it). The wait is
 // long because a loaded CI machine can take seconds to show a dialog.
+//
+// A watch belongs to the test (and data row) that set it: it ends by itself
+// once that test is over, so that a watch whose dialog never came can
+// neither answer nor close a later test's dialog. A test that checks that a
+// dialog did not open stops its watch (stopWatching) once the action that
+// would have opened it is done: the screens open their dialogs with exec(),
+// inside the click, so that by then the watch would have seen it.
 #pragma once
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <QtTest>
 #include <functional>
 
+namespace DialogDriver {
+// The test function and data row running now.
+inline QByteArray currentTest()
+{
+    const char *function = QTest::currentTestFunction();
+    const char *row = QTest::currentDataTag();
+    return QByteArray(function ? function : "") + '/' + QByteArray(row ? row : "");
+}
+} // namespace DialogDriver
+
 template <typename T>
-void whenModal(std::function<void(T *)> fn, int timeoutMs = 20000)
+QPointer<QTimer> whenModal(std::function<void(T *)> fn, int timeoutMs = 60000)
 {
     auto *timer = new QTimer;
-    auto elapsed = std::make_shared<int>(0);
+    auto clock = std::make_shared<QElapsedTimer>();
+    clock->start();
+    const QByteArray test = DialogDriver::currentTest();
     timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, fn, elapsed, timeoutMs]() {
-        *elapsed += 10;
+    QObject::connect(timer, &QTimer::timeout, [timer, fn, clock, timeoutMs, test]() {
+        if (DialogDriver::currentTest() != test) {
+            timer->stop();
+            timer->deleteLater();
+            return;
+        }
         if (auto *dialog = qobject_cast<T *>(QApplication::activeModalWidget())) {
             timer->stop();
             timer->deleteLater();
             fn(dialog);
             return;
         }
-        if (*elapsed > timeoutMs) {
+        if (clock->elapsed() > timeoutMs) {
             timer->stop();
             timer->deleteLater();
             if (QWidget *w = QApplication::activeModalWidget())
@@ -30,4 +56,14 @@ void whenModal(std::function<void(T *)> fn, int timeoutMs = 20000)
         }
     });
     timer->start();
+    return timer;
+}
+
+// Ends a watch that has not acted yet (a dialog that must not open).
+inline void stopWatching(const QPointer<QTimer> &watch)
+{
+    if (watch) {
+        watch->stop();
+        watch->deleteLater();
+    }
 }

@@ -1,5 +1,7 @@
 #include "tests/support/privateserver.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -15,9 +17,24 @@ QString readFile(const QString &path)
 }
 } // namespace
 
+namespace {
+// Under the build tree, beside the run's shared server (the test command
+// names that folder), never in the shared /tmp: another run's clean-up of
+// /tmp, or a sweep of old files there, took a private server's files from
+// under it. The socket's path stays well inside the 107 bytes allowed.
+QString serversFolder()
+{
+    QString base = qEnvironmentVariable("GESTAO_TEST_SERVERS_DIR");
+    if (base.isEmpty())
+        base = QCoreApplication::applicationDirPath() + QStringLiteral("/test-servers");
+    QDir().mkpath(base);
+    return base;
+}
+} // namespace
+
 PrivateServer::PrivateServer(const QString &dbName)
     : m_dbName(dbName)
-    , m_dir(QStringLiteral("/tmp/gestao-srv-XXXXXX"))
+    , m_dir(serversFolder() + QStringLiteral("/") + dbName + QStringLiteral("-XXXXXX"))
 {
 }
 

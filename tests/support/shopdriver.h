@@ -24,15 +24,34 @@ public:
     {
         m_server.listen(QHostAddress::LocalHost);
         QObject::connect(&m_server, &QTcpServer::newConnection, [this]() {
-            while (QTcpSocket *s = m_server.nextPendingConnection())
+            while (QTcpSocket *s = m_server.nextPendingConnection()) {
+                ++m_open;
                 QObject::connect(s, &QTcpSocket::readyRead, [this, s]() { received += s->readAll(); });
+                QObject::connect(s, &QTcpSocket::disconnected, [this, s]() {
+                    received += s->readAll();
+                    --m_open;
+                    s->deleteLater();
+                });
+            }
         });
     }
     quint16 port() const { return m_server.serverPort(); }
     QByteArray received;
 
+    // Whether everything sent to it so far has arrived: each connection
+    // made to it taken, and closed by its sender with all it carried read.
+    // A print pass that returned has made its connections already (they
+    // wait to be taken) and closed them.
+    bool idle()
+    {
+        while (m_server.waitForNewConnection(0)) {
+        }
+        return m_open == 0;
+    }
+
 private:
     QTcpServer m_server;
+    int m_open = 0;
 };
 
 namespace ShopDriver {

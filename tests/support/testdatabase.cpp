@@ -23,6 +23,42 @@ QString env(const char *name, const QString &fallback = QString())
     return v.isEmpty() ? fallback : v;
 }
 
+// The fixtures' link waits far longer than the screens' 5 s (a seed of
+// thousands of rows on a loaded machine), and still less than a test
+// program's time limit, so that a server that froze fails the case that met
+// it instead of the whole program.
+constexpr int kLinkConnectSecs = 30;
+constexpr int kLinkWaitSecs = 120;
+
+bool openLink(QSqlDatabase &db, QString *error)
+{
+    db.close();
+    if (db.open() && prepareShopSession(db))
+        return true;
+    if (error)
+        *error = db.lastError().text();
+    qWarning() << "TestDatabase: the fixtures' link cannot be opened:" << db.lastError().text();
+    db.close();
+    return false;
+}
+
+// Runs one statement on the fixtures' link; a link found lost is opened
+// again and the statement run once more. On a link that waits this long
+// only the server itself drops it (a restart, a kill), and a fixture
+// statement that met that is run again rather than failing every later case.
+bool execOnLink(QSqlQuery *q, const QString &statement)
+{
+    if (q->exec(statement))
+        return true;
+    if (!connectionLost(q->lastError()))
+        return false;
+    QSqlDatabase db = TestDatabase::link();
+    if (!db.isOpen())
+        return false;
+    *q = QSqlQuery(db);
+    return q->exec(statement);
+}
+
 QStringList splitStatements(const QString &sql)
 {
     QStringList out;
@@ -72,7 +108,27 @@ TestDatabase::TestDatabase(const QString &name)
     m_name = QStringLiteral("gt_") + base.toLower();
 }
 
-TestDatabase::~TestDatabase() = default;
+TestDatabase::~TestDatabase()
+{
+    if (QSqlDatabase::contains(QLatin1String(kLinkName))) {
+        QSqlDatabase::database(QLatin1String(kLinkName), false).close();
+        QSqlDatabase::removeDatabase(QLatin1String(kLinkName));
+    }
+}
+
+QSqlDatabase TestDatabase::link()
+{
+    const QString name = QLatin1String(kLinkName);
+    if (!QSqlDatabase::contains(name))
+        return QSqlDatabase();
+    QSqlDatabase db = QSqlDatabase::database(name, false);
+    if (!db.isOpen() || shopLinkState(db) != ShopLink::Up) {
+        if (db.isOpen())
+            qWarning() << "TestDatabase: the fixtures' link was lost; opening it again";
+        openLink(db, nullptr);
+    }
+    return db;
+}
 
 QString TestDatabase::host() { return env("GESTAO_TEST_DB_HOST", QStringLiteral("127.0.0.1")); }
 int TestDatabase::port() { return env("GESTAO_TEST_DB_PORT", QStringLiteral("3306")).toInt(); }
@@ -105,6 +161,23 @@ bool TestDatabase::open(Rows rows)
     // The program's own way in: the same time-outs and session settings.
     if (!openShopDb(host(), port(), user(), password(), m_name, &m_error))
         return false;
+    {
+        const QString name = QLatin1String(kLinkName);
+        QSqlDatabase db = QSqlDatabase::contains(name) ? QSqlDatabase::database(name, false)
+                                                       : QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), name);
+        db.close();
+        db.setHostName(host());
+        db.setPort(port());
+        db.setUserName(user());
+        db.setPassword(password());
+        db.setDatabaseName(m_name);
+        db.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1;MYSQL_OPT_READ_TIMEOUT=%2;"
+                                            "MYSQL_OPT_WRITE_TIMEOUT=%2")
+                                 .arg(kLinkConnectSecs)
+                                 .arg(kLinkWaitSecs));
+        if (!openLink(db, &m_error))
+            return false;
+    }
 
     const QDir dbDir(QStringLiteral(GESTAO_SOURCE_DIR "/db"));
     for (const QString &file : dbDir.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name)) {
@@ -137,22 +210,9 @@ bool TestDatabase::open(Rows rows)
 
 bool TestDatabase::execScript(const QString &sql, QString *error)
 {
-    QSqlQuery q;
-    // Fixtures (thousands of rows at once, with their triggers) are not
-    // held to the limit the server keeps for the screens' statements: that
-    // limit is lifted while they run and put back afterwards.
-    bool limited = false;
-    if (q.exec(QStringLiteral("select @@session.max_statement_time <> 0")) && q.next())
-        limited = q.value(0).toBool();
-    if (limited)
-        limited = q.exec(QStringLiteral("SET @gestao_limite_telas = @@session.max_statement_time"))
-            && q.exec(QStringLiteral("SET SESSION max_statement_time=0"));
-    const auto restore = qScopeGuard([&] {
-        if (limited)
-            QSqlQuery().exec(QStringLiteral("SET SESSION max_statement_time=@gestao_limite_telas"));
-    });
+    QSqlQuery q(link());
     for (const QString &statement : splitStatements(sql)) {
-        if (!q.exec(statement)) {
+        if (!execOnLink(&q, statement)) {
             if (error)
                 *error = q.lastError().text() + QStringLiteral(" in: ") + statement.left(200);
             return false;
@@ -182,6 +242,16 @@ bool TestDatabase::exec(const QString &sql)
 
 QVariant TestDatabase::scalar(const QString &sql)
 {
+    QSqlQuery q(link());
+    if (!execOnLink(&q, sql) || !q.next()) {
+        m_error = q.lastError().text();
+        return QVariant();
+    }
+    return q.value(0);
+}
+
+QVariant TestDatabase::programScalar(const QString &sql)
+{
     QSqlQuery q;
     if (!q.exec(sql) || !q.next()) {
         m_error = q.lastError().text();
@@ -192,12 +262,15 @@ QVariant TestDatabase::scalar(const QString &sql)
 
 bool TestDatabase::clear(const QStringList &tables)
 {
-    QSqlQuery q;
-    q.exec(QStringLiteral("SET FOREIGN_KEY_CHECKS=0"));
-    bool ok = true;
-    for (const QString &t : tables)
-        ok = q.exec(QStringLiteral("DELETE FROM `%1`").arg(t)) && ok;
-    q.exec(QStringLiteral("SET FOREIGN_KEY_CHECKS=1"));
+    QSqlQuery q(link());
+    bool ok = execOnLink(&q, QStringLiteral("SET FOREIGN_KEY_CHECKS=0"));
+    for (const QString &t : tables) {
+        if (!execOnLink(&q, QStringLiteral("DELETE FROM `%1`").arg(t))) {
+            qWarning() << "TestDatabase::clear:" << t << q.lastError().text();
+            ok = false;
+        }
+    }
+    ok = execOnLink(&q, QStringLiteral("SET FOREIGN_KEY_CHECKS=1")) && ok;
     return ok;
 }
 

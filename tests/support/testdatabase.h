@@ -1,6 +1,14 @@
 // A fresh shop database on the private MariaDB for one test program: created
 // from db/ and upgraded by the program's own upgrade, registered as the
 // default connection the program uses.
+//
+// The fixtures (exec, scalar, clear, query) run on a link of their own to the
+// same database, which waits long for the server and is opened again when it
+// was lost: on a loaded machine a seed that takes longer than the screens'
+// 5 s neither fails nor leaves the later cases on a dead link, and the
+// program's link is left to the code under test. What must be read on the
+// program's own session (its connection id, its session variables) goes
+// through programScalar.
 #pragma once
 
 #include <QSqlDatabase>
@@ -40,10 +48,17 @@ public:
     bool exec(const QString &sql);
     // The first column of the first row, or an invalid value.
     QVariant scalar(const QString &sql);
+    // The same on the program's own link (the default connection), for what
+    // belongs to its session.
+    QVariant programScalar(const QString &sql);
+    // The fixtures' link, open (opened again if it was lost); for fixture
+    // statements that bind values: QSqlQuery q(m_db.link()).
+    static QSqlDatabase link();
+    static constexpr const char *kLinkName = "gestao-teste-fixture";
     // Writes a config.conf for this database in the given folder.
     bool writeConnectionFile(const QString &dir) const;
 
-    // Runs a file of statements.
+    // Runs a file of statements (on the fixtures' link).
     static bool execFile(const QString &path, QString *error = nullptr);
     static bool execScript(const QString &sql, QString *error = nullptr);
 

@@ -7,8 +7,10 @@
 
 #include "app/dbnumber.h"
 #include "app/queryutility.h"
+#include "platform/telegram/telegrambot.h"
 #include "tests/support/dialogdriver.h"
 #include "tests/support/fakehttpserver.h"
+#include "tests/support/testdatabase.h"
 #include "widgets/calendario.h"
 #include "widgets/keypad.h"
 #include "widgets/password.h"
@@ -21,6 +23,8 @@
 #include <QDebug>
 #include <QFile>
 #include <QItemSelectionModel>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QList>
@@ -32,6 +36,7 @@
 #include <QSqlRecord>
 #include <QSqlField>
 #include <QSqlQueryModel>
+#include <QSignalSpy>
 #include <QSqlQuery>
 #include <QString>
 #include <QStringList>
@@ -39,6 +44,8 @@
 #include <QVariant>
 #include <QtGlobal>
 #include <QtTest>
+
+#include <time.h>
 
 namespace TestHelpers {
 
@@ -165,11 +172,20 @@ inline QByteArray readFile(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// Runs a statement on the default connection; the server's text goes to the
+// The link the helpers below run on: the fixtures' own (TestDatabase), which
+// waits long and is opened again when lost; the default connection before a
+// test database was opened.
+inline QSqlDatabase fixtureLink()
+{
+    const QSqlDatabase link = TestDatabase::link();
+    return link.isValid() ? link : QSqlDatabase::database();
+}
+
+// Runs a statement on the fixtures' link; the server's text goes to the
 // test log when it fails.
 inline bool run(const QString &sql)
 {
-    QSqlQuery q;
+    QSqlQuery q(fixtureLink());
     if (!q.exec(sql)) {
         qWarning().noquote() << sql << q.lastError().text();
         return false;
@@ -180,7 +196,7 @@ inline bool run(const QString &sql)
 // Runs an insert and gives the new row's id (0 when it fails).
 inline int insert(const QString &sql)
 {
-    QSqlQuery q;
+    QSqlQuery q(fixtureLink());
     if (!q.exec(sql))
         qWarning().noquote() << sql << q.lastError().text();
     return q.lastInsertId().toInt();
@@ -188,6 +204,18 @@ inline int insert(const QString &sql)
 
 // The first column of the first row, or an invalid value.
 inline QVariant scalar(const QString &sql)
+{
+    QSqlQuery q(fixtureLink());
+    if (!q.exec(sql)) {
+        qWarning().noquote() << sql << q.lastError().text();
+        return QVariant();
+    }
+    return q.next() ? q.value(0) : QVariant();
+}
+
+// The same on the program's own link, for what belongs to its session (its
+// connection id, its session variables).
+inline QVariant programScalar(const QString &sql)
 {
     QSqlQuery q;
     if (!q.exec(sql)) {
@@ -206,7 +234,7 @@ inline int count(const QString &sql)
 inline QStringList column(const QString &sql)
 {
     QStringList out;
-    QSqlQuery q;
+    QSqlQuery q(fixtureLink());
     if (!q.exec(sql))
         qWarning().noquote() << sql << q.lastError().text();
     while (q.next())
@@ -313,6 +341,56 @@ inline FakeHttpServer::Reply garbage()
     FakeHttpServer::Reply r;
     r.garbage = true;
     return r;
+}
+
+// Time spent working by the calling thread: what a piece of work costs,
+// whatever else the machine is doing meanwhile (a wall clock counts every
+// moment the thread waited for a processor too).
+class ThreadCpuTimer
+{
+public:
+    ThreadCpuTimer() { start(); }
+    void start() { m_start = now(); }
+    qint64 elapsedMs() const { return (now() - m_start) / 1000000; }
+
+private:
+    static qint64 now()
+    {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+    }
+    qint64 m_start = 0;
+};
+
+// The texts a bot sent (its requests to sendPath) for what it was given up
+// to now: a marker text goes after them, and the bot sends its texts one at
+// a time, in order, so once the marker was answered every text queued
+// before it has gone out. A check that nothing was sent waits so for what
+// would have been sent. False when the marker did not go out.
+inline bool botSentBeforeMarker(const FakeHttpServer &server, Telegram::Bot &bot, const QString &sendPath,
+                                QList<FakeHttpServer::Request> *sent)
+{
+    // A chat no test gives its reports.
+    constexpr qint64 kMarkerChat = 7700000000077LL;
+    QSignalSpy answered(&bot, &Telegram::Bot::messageSent);
+    if (!bot.sendMessage(kMarkerChat, QStringLiteral("marca")))
+        return false;
+    const bool marked = QTest::qWaitFor(
+        [&answered] {
+            for (const QList<QVariant> &args : answered)
+                if (args.at(0).toLongLong() == kMarkerChat)
+                    return true;
+            return false;
+        },
+        15000);
+    *sent = server.requestsTo(sendPath);
+    if (!marked || sent->isEmpty()
+        || QJsonDocument::fromJson(sent->last().body).object().value(QStringLiteral("chat_id")).toString()
+            != QString::number(kMarkerChat))
+        return false;
+    sent->removeLast();
+    return true;
 }
 
 // The fields of a form body as the server reads them: "+" is no blank here,
@@ -504,7 +582,7 @@ inline QStringList brokerOutbox()
 
 inline bool clearBrokerOutbox()
 {
-    QSqlQuery q;
+    QSqlQuery q(fixtureLink());
     return q.exec(QStringLiteral("DELETE FROM mensagem_broker"));
 }
 

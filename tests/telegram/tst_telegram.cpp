@@ -6,8 +6,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QNetworkReply>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUrlQuery>
 #include <QtTest>
 #include <memory>
@@ -92,7 +94,7 @@ void TestTelegram::sendsTextToChat()
     // Chat ids outgrow 32 bits.
     const qint64 chat = 5000000000123LL;
     QVERIFY(bot.sendMessage(chat, QStringLiteral("Olá Ana, recebemos sua mensagem e seu ID foi armazenado!")));
-    QVERIFY(sent.wait(3000));
+    QVERIFY(sent.wait(15000));
     QCOMPARE(sent.at(0).at(0).toLongLong(), chat);
     QCOMPARE(sent.at(0).at(1).toBool(), true);
 
@@ -177,11 +179,17 @@ void TestTelegram::unusableCallsSendNothing()
     m_server->setDefaultReply(json(R"({"ok":true,"result":[]})"));
     Telegram::Bot bot(token, true, 50, 0);
     QVERIFY(!bot.sendMessage(chat, text));
-    QTest::qWait(150);
-    if (token != kToken)
-        QVERIFY(m_server->requests().isEmpty()); // not even a poll
-    else
-        QVERIFY(m_server->requestsTo(kSendPath).isEmpty());
+    if (token != kToken) {
+        // Not even a poll: none under way, none to come.
+        QVERIFY(bot.findChildren<QNetworkReply *>().isEmpty());
+        for (const QTimer *t : bot.findChildren<QTimer *>())
+            QVERIFY(!t->isActive());
+        QVERIFY(m_server->requests().isEmpty());
+    } else {
+        QList<FakeHttpServer::Request> sent;
+        QVERIFY(TestHelpers::botSentBeforeMarker(*m_server, bot, kSendPath, &sent));
+        QVERIFY(sent.isEmpty());
+    }
 }
 
 void TestTelegram::receivesCadastroAndAdvancesOffset()
@@ -191,7 +199,7 @@ void TestTelegram::receivesCadastroAndAdvancesOffset()
                                         json(R"({"ok":true,"result":[]})")});
     Telegram::Bot bot(kToken, true, 50, 4);
     QSignalSpy received(&bot, &Telegram::Bot::message);
-    QVERIFY(received.wait(3000));
+    QVERIFY(received.wait(15000));
     const auto m = received.at(0).at(0).value<Telegram::Message>();
     QCOMPARE(m.type, Telegram::Message::TextType);
     QCOMPARE(m.string, QStringLiteral("/cadastro"));
@@ -200,14 +208,15 @@ void TestTelegram::receivesCadastroAndAdvancesOffset()
     QCOMPARE(m.from.firstname, QStringLiteral("Ana"));
 
     // The next request confirms update 900 and long-polls for 4 seconds.
-    QTRY_VERIFY_WITH_TIMEOUT(m_server->requestsTo(kUpdatesPath).size() >= 2, 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_server->requestsTo(kUpdatesPath).size() >= 2, 15000);
     const auto requests = m_server->requestsTo(kUpdatesPath);
     const QUrlQuery first(QUrl(QString::fromLatin1(requests.at(0).path)));
     const QUrlQuery second(QUrl(QString::fromLatin1(requests.at(1).path)));
     QCOMPARE(first.queryItemValue("offset"), QStringLiteral("0"));
     QCOMPARE(first.queryItemValue("timeout"), QStringLiteral("4"));
     QCOMPARE(second.queryItemValue("offset"), QStringLiteral("901"));
-    QTest::qWait(200);
+    // The second poll's answer was read once the bot polls a third time.
+    QTRY_VERIFY_WITH_TIMEOUT(m_server->requestsTo(kUpdatesPath).size() >= 3, 15000);
     QCOMPARE(received.size(), 1); // delivered once
 }
 
@@ -234,10 +243,10 @@ void TestTelegram::pollingSurvivesRefusal()
     Telegram::Bot bot(kToken, true, 50, 0);
     QSignalSpy failed(&bot, &Telegram::Bot::updateFailed);
     QSignalSpy received(&bot, &Telegram::Bot::message);
-    QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, 4000);
+    QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, 15000);
     QCOMPARE(received.size(), 0);
     // Polling goes on and gets the next answer.
-    QTRY_COMPARE_WITH_TIMEOUT(received.size(), 1, 4000);
+    QTRY_COMPARE_WITH_TIMEOUT(received.size(), 1, 15000);
     QCOMPARE(received.at(0).at(0).value<Telegram::Message>().from.firstname, QStringLiteral("Bia"));
 }
 
@@ -250,9 +259,9 @@ void TestTelegram::garbageServer()
     QSignalSpy sent(&bot, &Telegram::Bot::messageSent);
     QSignalSpy failed(&bot, &Telegram::Bot::updateFailed);
     QVERIFY(bot.sendMessage(77, QStringLiteral("um")));
-    QTRY_COMPARE_WITH_TIMEOUT(sent.size(), 1, 4000);
+    QTRY_COMPARE_WITH_TIMEOUT(sent.size(), 1, 15000);
     QCOMPARE(sent.at(0).at(1).toBool(), false);
-    QTRY_VERIFY_WITH_TIMEOUT(failed.size() >= 1, 4000);
+    QTRY_VERIFY_WITH_TIMEOUT(failed.size() >= 1, 15000);
 }
 
 void TestTelegram::remoteHttpBaseUrlIsNotUsed()

@@ -650,7 +650,7 @@ void TestUserinfo::cadastroFillsFormAndAnswers()
     pick(dlg, "tableView_ativo", Admin); // editing one's own account
     QSignalSpy answered(&bot, &Telegram::Bot::messageSent);
     server.setReplies(updates, {cadastro, none});
-    QVERIFY(answered.wait(3000));
+    QVERIFY(answered.wait(15000));
 
     QCOMPARE(w<QLineEdit>(dlg, "lineEdit_idtelegram")->text(), QStringLiteral("6000000000001"));
     QVERIFY(w<QLabel>(dlg, "label_telegramremetente")->text().contains(QStringLiteral("Ana Souza (@anasouza)")));
@@ -697,10 +697,12 @@ void TestUserinfo::cadastroOtherTextOrNoToken()
     QSignalSpy delivered(&bot, &Telegram::Bot::message);
     Userinfo dlg;
     open(dlg, &bot);
-    QVERIFY(delivered.wait(3000));
-    QTest::qWait(100);
+    QTRY_VERIFY_WITH_TIMEOUT(delivered.count() > 0, 15000);
     QVERIFY(w<QLineEdit>(dlg, "lineEdit_idtelegram")->text().isEmpty());
-    QVERIFY(server.requestsTo(QStringLiteral("/bot") + kToken + QStringLiteral("/sendMessage")).isEmpty());
+    QList<FakeHttpServer::Request> sent;
+    QVERIFY(TestHelpers::botSentBeforeMarker(server, bot, QStringLiteral("/bot") + kToken + QStringLiteral("/sendMessage"),
+                                             &sent));
+    QVERIFY(sent.isEmpty());
 }
 
 void TestUserinfo::cadastroTakenByTheMainDialog()

@@ -603,7 +603,10 @@ void TestVenda::searchWaitsForTheTextToSettle()
 
     auto *filtro = child<QLineEdit>(&v, "lineEdit_filtrar_2");
     filtro->setText(QStringLiteral("mussa"));
-    QTest::qWait(250);
+    // The search's ticks (every 100 ms) while the text stays: the first sees
+    // it change, and the next ones wait for it to settle.
+    for (int tick = 0; tick < 3; ++tick)
+        QVERIFY(QMetaObject::invokeMethod(&v, "SearchItem"));
     QCOMPARE(m->rowCount(), 4); // still typing
     QTRY_COMPARE_WITH_TIMEOUT(m->rowCount(), 1, 5000);
     QCOMPARE(m->data(m->index(0, 0)).toInt(), int(Mussarela));

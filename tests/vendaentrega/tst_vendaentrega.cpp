@@ -732,10 +732,10 @@ void TestVendaEntrega::dispatchToACourier()
     QCOMPARE(TestHelpers::brokerOutbox(), QStringList{QStringLiteral("status:42:9001:3")});
 
     // One message to the courier per order, even for the whole row.
-    QTRY_COMPARE_WITH_TIMEOUT(m_server.requestsTo(kTelegram).size(), 3, 5000);
-    QTest::qWait(200);
-    QCOMPARE(m_server.requestsTo(kTelegram).size(), 3);
-    for (const auto &r : m_server.requestsTo(kTelegram)) {
+    QList<FakeHttpServer::Request> mensagens;
+    QVERIFY(TestHelpers::botSentBeforeMarker(m_server, bot, kTelegram, &mensagens));
+    QCOMPARE(mensagens.size(), 3);
+    for (const auto &r : qAsConst(mensagens)) {
         const QJsonObject body = QJsonDocument::fromJson(r.body).object();
         QCOMPARE(body.value(QStringLiteral("chat_id")).toVariant().toString(), QStringLiteral("5550001"));
         QVERIFY(!body.value(QStringLiteral("text")).toString().isEmpty());
@@ -776,10 +776,14 @@ void TestVendaEntrega::dispatchRolledBackTellsNobody()
     QCOMPARE(child<QComboBox>(&v, "comboBox_entregador")->currentIndex(), 0);
     QCOMPARE(count(QStringLiteral("select count(*) from pedido where status=4 and coalesce(user_entrega,'')=''")), 2);
     QCOMPARE(count(QStringLiteral("select count(*) from transferencia")), 0);
-    QTest::qWait(300);
+    // The peers are told inside the step; the courier's message goes
+    // through the bot, and would have gone before a marker sent now.
+    QList<FakeHttpServer::Request> mensagens;
+    QVERIFY(TestHelpers::botSentBeforeMarker(m_server, bot, kTelegram, &mensagens));
     QStringList pedidos;
-    for (const auto &r : m_server.requests())
-        pedidos << QString::fromLatin1(r.path);
+    const QList<FakeHttpServer::Request> todos = m_server.requests();
+    for (int i = 0; i + 1 < todos.size(); ++i) // the last one is the marker
+        pedidos << QString::fromLatin1(todos.at(i).path);
     QVERIFY2(pedidos.isEmpty(), qPrintable(pedidos.join(QLatin1Char(','))));
     QCOMPARE(TestHelpers::brokerOutbox(), QStringList());
 }
@@ -899,8 +903,9 @@ void TestVendaEntrega::dispatchBackToTheCounter()
     QCOMPARE(q.value(2).toInt(), 0);
     QCOMPARE(q.value(3).toDouble(), 0.0);
     QCOMPARE(count(QStringLiteral("select count(*) from transferencia")), 0);
-    QTest::qWait(300);
-    QCOMPARE(m_server.requestsTo(kTelegram).size(), 1);
+    QList<FakeHttpServer::Request> mensagens;
+    QVERIFY(TestHelpers::botSentBeforeMarker(m_server, bot, kTelegram, &mensagens));
+    QCOMPARE(mensagens.size(), 1);
 }
 
 // The courier's message says what the order holds: the juice made on the

@@ -452,14 +452,15 @@ void TestVendaMesas::lineCorrectionTag48()
             child<QPushButton>(p, "pushButton_ok")->click();
         });
     bool abriuEditor = false;
-    whenModal<AlteraItem>([&abriuEditor](AlteraItem *d) {
+    const QPointer<QTimer> editor = whenModal<AlteraItem>([&abriuEditor](AlteraItem *d) {
         abriuEditor = true;
         child<QDoubleSpinBox>(d, "spinBox_qtde")->setValue(4);
         child<QPushButton>(d, "pushButton_ok")->click();
     }, senha == 0 || !altera ? 300 : 20000);
     QMetaObject::invokeMethod(&v, "on_tableWidget_mesadetalhe_doubleClicked",
                               Q_ARG(QModelIndex, child<QTableWidget>(&v, "tableWidget_mesadetalhe")->model()->index(0, 0)));
-    QTest::qWait(senha == 0 || !altera ? 400 : 0);
+    // The double click's work is done: the editor would have opened in it.
+    stopWatching(editor);
     QCOMPARE(pediuSenha, senha >= 0);
     QCOMPARE(abriuEditor, altera);
     QCOMPARE(count(QStringLiteral("select count(*) from pedido_detalhe where qtde=4")), altera ? 1 : 0);

@@ -405,10 +405,9 @@ void TestVendaPainel::dayBookSaysWhenItsTotalsArePartial()
     // column the server cannot add fails the sums and not the list.
     // The change of type is made outside the shop's strict mode, which
     // refuses it; the screen reads in that mode.
-    QSqlDatabase db = shopDb();
-    const auto alterar = [&db](const QString &sql) {
+    const auto alterar = [](const QString &sql) {
         return run(QStringLiteral("set session sql_mode=''")) && run(sql)
-            && setShopSessionMode(db, QString::fromLatin1(kShopSqlMode));
+            && run(QStringLiteral("set session sql_mode='%1'").arg(QLatin1String(kShopSqlMode)));
     };
     QVERIFY(alterar(QStringLiteral("alter table mesa modify num_pessoas point null")));
     v.on_pushButton_atualfinalizados_clicked();
@@ -829,13 +828,13 @@ void TestVendaPainel::usersScreenNeedsAManager()
     if (senha >= 0)
         answerSupervisor(senha == 1);
     bool abriu = false;
-    whenModal<Userinfo>([&abriu](Userinfo *u) {
+    const QPointer<QTimer> usuarios = whenModal<Userinfo>([&abriu](Userinfo *u) {
         abriu = true;
         u->close();
     }, abre ? 20000 : 300);
     child<QPushButton>(&v, "pushButton_usuarios")->click();
-    if (!abre)
-        QTest::qWait(400);
+    // The click's work is done: the users' screen would have opened in it.
+    stopWatching(usuarios);
     QCOMPARE(abriu, abre);
     if (senha == 0)
         QVERIFY(messages.sawText(QStringLiteral("Senha Incorreta")));

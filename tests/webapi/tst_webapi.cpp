@@ -473,7 +473,7 @@ void TestWebApi::sendMsg()
     QVERIFY(server.waitForNewConnection(3000));
     QTcpSocket *peer = server.nextPendingConnection();
     QByteArray got;
-    QTRY_VERIFY_WITH_TIMEOUT((got += peer->readAll()) == "PC1:print", 3000);
+    QTRY_VERIFY_WITH_TIMEOUT((got += peer->readAll()) == "PC1:print", 15000);
 }
 
 void TestWebApi::ipAddress()

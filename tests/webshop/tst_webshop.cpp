@@ -49,6 +49,7 @@ QJsonObject bodyOf(const FakeHttpServer::Request &r)
 {
     return QJsonDocument::fromJson(r.body).object();
 }
+
 } // namespace
 
 class TestWebShop : public QObject
@@ -999,8 +1000,9 @@ void TestWebShop::ingredientsReportWithoutChat()
     QVERIFY(!Utility::enviaRelatorioInsumos(nullptr, start, end, nullptr, QStringLiteral("42")));
     seedReportRows(0);
     QVERIFY(!Utility::enviaRelatorioInsumos(nullptr, start, end, &bot, QStringLiteral("42")));
-    QTest::qWait(100);
-    QVERIFY(m_server.requestsTo(kSendPath).isEmpty());
+    QList<FakeHttpServer::Request> sent;
+    QVERIFY(TestHelpers::botSentBeforeMarker(m_server, bot, kSendPath, &sent));
+    QVERIFY(sent.isEmpty());
 }
 
 void TestWebShop::withdrawalsReportIsOneText()
@@ -1020,10 +1022,11 @@ void TestWebShop::withdrawalsReportIsOneText()
                                     &bot, 42);
     // One text, which the bot cuts at line ends when it is longer than a
     // message may be.
-    QTRY_VERIFY(!m_server.requestsTo(kSendPath).isEmpty());
-    QTest::qWait(200);
+    QList<FakeHttpServer::Request> sent;
+    QVERIFY(TestHelpers::botSentBeforeMarker(m_server, bot, kSendPath, &sent));
+    QVERIFY(!sent.isEmpty());
     QString all;
-    for (const auto &r : m_server.requestsTo(kSendPath)) {
+    for (const auto &r : qAsConst(sent)) {
         const QString piece = bodyOf(r).value("text").toString();
         QVERIFY(piece.size() <= Telegram::Bot::kMaxTextLength);
         all += piece;
@@ -1038,8 +1041,8 @@ void TestWebShop::withdrawalsReportIsOneText()
     m_server.clearRequests();
     Utility::enviaRelatorioRetirada(nullptr, QDateTime::fromSecsSinceEpoch(1000), QDateTime::fromSecsSinceEpoch(1099),
                                     &bot, 0);
-    QTest::qWait(100);
-    QVERIFY(m_server.requestsTo(kSendPath).isEmpty());
+    QVERIFY(TestHelpers::botSentBeforeMarker(m_server, bot, kSendPath, &sent));
+    QVERIFY(sent.isEmpty());
 }
 
 void TestWebShop::botCutsLongTexts()

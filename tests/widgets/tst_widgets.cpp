@@ -33,6 +33,7 @@
 #include "widgets/digitarvalor.h"
 #include "widgets/keypad.h"
 #include "widgets/lerstring.h"
+#include "widgets/linhaslidas.h"
 
 #include <QCalendarWidget>
 #include <QImage>
@@ -164,6 +165,7 @@ private slots:
     void amountColumnsGetOneDelegate();
     void windowKeptOnTheScreen_data();
     void windowKeptOnTheScreen();
+    void rowsOfALongReadAreReadOnly();
 
 private:
     int m_tipoloja = 0;
@@ -984,6 +986,42 @@ void TestWidgets::windowKeptOnTheScreen()
     QFETCH(QRect, moldura);
     QFETCH(QPoint, destino);
     QCOMPARE(Utility::posicaoNaTela(moldura, QRect(0, 0, 1366, 736)), destino);
+}
+
+void TestWidgets::rowsOfALongReadAreReadOnly()
+{
+    // What a long read brought is shown as it was read: the cells can be
+    // selected and copied, never typed over (a report's figures are not
+    // the operator's to change on the screen).
+    QStandardItemModel model;
+    model.setHorizontalHeaderLabels({QStringLiteral("Item"), QStringLiteral("Qtde"), QStringLiteral("Total")});
+    QTableView view;
+    view.setModel(&model);
+    view.setEditTriggers(QAbstractItemView::AllEditTriggers);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    // An earlier read of more rows, then this one; a short row leaves its
+    // last cells empty.
+    LinhasLidas::preencher(&model, {{QStringLiteral("A"), 1, 2.5}, {QStringLiteral("B"), 2, 5}, {QStringLiteral("C"), 3, 7}},
+                           3);
+    LinhasLidas::preencher(&model, {{QStringLiteral("Pizza"), 2, QStringLiteral("80.00")}, {QStringLiteral("Suco")}}, 3);
+    QCOMPARE(model.rowCount(), 2);
+    QCOMPARE(model.columnCount(), 3);
+    QCOMPARE(model.headerData(2, Qt::Horizontal).toString(), QStringLiteral("Total"));
+    QCOMPARE(model.index(0, 0).data().toString(), QStringLiteral("Pizza"));
+    QCOMPARE(model.index(0, 1).data().toInt(), 2);
+    QCOMPARE(model.index(0, 2).data().toString(), QStringLiteral("80.00"));
+    QCOMPARE(model.index(1, 0).data().toString(), QStringLiteral("Suco"));
+    QVERIFY(!model.index(1, 2).data().isValid());
+    for (int r = 0; r < model.rowCount(); ++r)
+        for (int c = 0; c < model.columnCount(); ++c) {
+            const QModelIndex cell = model.index(r, c);
+            QCOMPARE(int(model.flags(cell)), int(Qt::ItemIsSelectable | Qt::ItemIsEnabled));
+            // Asked to edit, the view opens no editor.
+            view.setCurrentIndex(cell);
+            view.edit(cell);
+            QVERIFY(view.viewport()->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly).isEmpty());
+        }
 }
 
 QTEST_MAIN(TestWidgets)
