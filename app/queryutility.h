@@ -661,6 +661,8 @@ public:
     struct ItemVendidoParcial {
         int idPreco = 0;
         QString item;
+    // The items of the orders sold in the period (a cancelled order's are
+    // not), per price row.
         QString tipo;
         QString tamanho;
         double qtde = 0;
