@@ -661,8 +661,19 @@ public:
     [[nodiscard]] static bool RelatorioIngredientes(const QSqlDatabase &db, int horaini, int horafim,
                                                     QVector<QVariantList> *linhas);
     [[nodiscard]] static bool RelatorioRetirada(Login *conn, int horaini, int horafim, QSqlQueryModel *retirada);
-    // The items of the orders sold in the period (a cancelled order's are
-    // not), per price row.
+    // The orders that sold something, as a condition on pedido.status: not
+    // a cancelled order (the status bit 32), nor one iFood cancelled, which
+    // keeps a status of its own (without that bit) until the cashier answers
+    // it on the online list, and then becomes a cancelled one. An order not
+    // yet accepted, or whose cancellation the customer only asked for, is
+    // still open and counts. The items sold and the sales analysis' revenue
+    // share it, so that the two add up alike.
+    static constexpr const char *kPedidoVendido =
+        "((coalesce(pedido.status, 0) & 32) = 0 and coalesce(pedido.status, 0) <> 32384)";
+    static constexpr const char *kPedidoCancelado =
+        "((coalesce(pedido.status, 0) & 32) <> 0 or coalesce(pedido.status, 0) = 32384)";
+    // The items of the orders sold in the period (kPedidoVendido), per price
+    // row.
     [[nodiscard]] static bool LerItensVendidos(qint64 ini, qint64 fim, const QString &tipo, QSqlQueryModel *itens);
     // The report's rows: the first kLimiteItensVendidos price rows by value.
     static constexpr int kLimiteItensVendidos = 400;

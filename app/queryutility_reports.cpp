@@ -154,7 +154,7 @@ bool execItensVendidos(QSqlQuery &query, qint64 ini, qint64 fim, const QString &
     // Only a flavour line of a split Menu item needs the other flavours of
     // its item; they are looked up for those few lines.
     // A cancelled order sold nothing: its lines are left out, as the sales
-    // analysis leaves it out of the revenue (the same status bit), so that
+    // analysis leaves it out of the revenue (the same condition), so that
     // the items add up to what was sold. The status is in the orders' index
     // by time, which still serves the period alone.
     const QString centavos = QStringLiteral("cast(round(d.preco * 100) as signed)");
@@ -196,7 +196,7 @@ bool execItensVendidos(QSqlQuery &query, qint64 ini, qint64 fim, const QString &
         "then %2 else %3 end) as valor "
         "from pedido inner join pedido_detalhe d on d.id_pedido=pedido.id_pedido "
         "where pedido.horario>=:ini and pedido.horario<=:fim "
-        "and (coalesce(pedido.status, 0) & 32) = 0%6 group by d.id_cardapio) l "
+        "and %7%6 group by d.id_cardapio) l "
         "inner join cardapio on l.id_cardapio=cardapio.id_cardapio "
         "inner join menu on cardapio.id_menu=menu.id_menu "
         "inner join preco on cardapio.id_preco=preco.id_preco "
@@ -215,7 +215,7 @@ bool execItensVendidos(QSqlQuery &query, qint64 ini, qint64 fim, const QString &
                            parcial ? QString()
                                    : QStringLiteral(" order by result desc limit %1")
                                          .arg(QueryUtility::kLimiteItensVendidos),
-                           atePedido));
+                           atePedido, QLatin1String(QueryUtility::kPedidoVendido)));
     query.bindValue(QStringLiteral(":mask"), mask);
     query.bindValue(QStringLiteral(":ini"), ini);
     query.bindValue(QStringLiteral(":fim"), fim);
