@@ -22,6 +22,7 @@
 #include "shell/principal.h"
 #include "shell/printspooler.h"
 #include "tests/support/messagerecorder.h"
+#include "tests/support/printserverport.h"
 #include "tests/support/testdatabase.h"
 #include "tests/support/testhelpers.h"
 
@@ -670,10 +671,8 @@ void TestPrintPipeline::wakeUpFromAnyRole()
     gSocket = nullptr;
     modoSpooler = 3;
     addPrinter(QStringLiteral("termica"), kOther, QStringLiteral("/dev/usb/lp0:1"), 6);
-    portaServer = 0;
     MyServer server;
-    server.startServer1();
-    QVERIFY(serverActive);
+    QVERIFY(TestHelpers::startOnFreePort(server));
     addServer(kOther, QStringLiteral("127.0.0.1"), server.serverPort());
     MyServer::refreshAllowedPeers(); // as its timer does, a minute at most later
     QVERIFY(Utility::spoolerPedido(QStringLiteral("termica:caixa01")));
@@ -1223,11 +1222,9 @@ void TestPrintPipeline::protocol()
     QVERIFY(m_db.exec(QStringLiteral("delete from pedido where id_pedido in (12, 13, 14, 21, 22);\n"
                                      "insert into pedido (id_pedido, status) values (12, 4), (13, 8), (14, 2), (21, 4),"
                                      " (22, 4)")));
-    portaServer = 0;
     MyServer server;
     addServer(kHost, QStringLiteral("127.0.0.1"), 9100);
-    server.startServer1();
-    QVERIFY(serverActive);
+    QVERIFY(TestHelpers::startOnFreePort(server));
     const QString secret = QLatin1Char(LanToken::kSeparator) + QString::fromLatin1(LanToken::forPort(server.serverPort()));
     message.replace(QStringLiteral("{s}"), secret);
     answer.replace(QStringLiteral("{s}"), secret);
@@ -1277,10 +1274,8 @@ void TestPrintPipeline::serverModeTick()
     device.close();
     addPrinter(QStringLiteral("usb"), kHost, QStringLiteral("/dev/usb/lp0"), 6);
 
-    portaServer = 0;
     MyServer server;
-    server.startServer1();
-    QVERIFY(serverActive);
+    QVERIFY(TestHelpers::startOnFreePort(server));
     addServer(kHost, QStringLiteral("127.0.0.1"), server.serverPort());
     MyServer::refreshAllowedPeers();
 
@@ -1323,10 +1318,8 @@ void TestPrintPipeline::serverModeWakeUpPrintsWholeQueue()
     QVERIFY(printer.listen(QHostAddress::LocalHost, 0));
     addPrinter(QStringLiteral("rede"), kHost, QStringLiteral("127.0.0.1/%1").arg(printer.serverPort()), 6);
 
-    portaServer = 0;
     MyServer server;
-    server.startServer1();
-    QVERIFY(serverActive);
+    QVERIFY(TestHelpers::startOnFreePort(server));
     addServer(kHost, QStringLiteral("127.0.0.1"), server.serverPort());
     MyServer::refreshAllowedPeers();
     flagentrada = false; // the first tick would open the sales screen
