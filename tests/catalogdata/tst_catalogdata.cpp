@@ -546,6 +546,27 @@ void TestCatalogData::happyHour()
     valor = Money::fromCents(4500);
     QCOMPARE(QueryUtility::lerItemHappyHour(3, &valor), std::optional<bool>(false));
     QCOMPARE(valor, Money::fromCents(4500));
+
+    // The holidays unread: an entry with a happy hour today does not know
+    // whether it runs (nothing, the price as it was); one without any has
+    // none all the same.
+    const bool hojeTemHappyHour = inForce || holiday;
+    {
+        TestHelpers::HideTable semFeriados(QStringLiteral("feriado"));
+        QVERIFY(semFeriados.ok());
+        valor = Money::fromCents(5000);
+        QCOMPARE(QueryUtility::lerItemHappyHour(1, &valor),
+                 hojeTemHappyHour ? std::optional<bool>() : std::optional<bool>(false));
+        QCOMPARE(valor, Money::fromCents(5000));
+        QCOMPARE(QueryUtility::lerItemHappyHour(3, &valor), std::optional<bool>(false));
+    }
+    // The promotions unread: not known, unless today is a holiday (no
+    // happy hour runs on one).
+    TestHelpers::HideTable semPromocoes(QStringLiteral("promocao"));
+    QVERIFY(semPromocoes.ok());
+    valor = Money::fromCents(5000);
+    QCOMPARE(QueryUtility::lerItemHappyHour(1, &valor), holiday ? std::optional<bool>(false) : std::optional<bool>());
+    QCOMPARE(valor, Money::fromCents(5000));
 }
 
 void TestCatalogData::weekdayBit_data()
