@@ -175,6 +175,7 @@ private slots:
     void enqueue();
     void wakeUpWithoutServer();
     void wakeUpWithTheServerUnread();
+    void wakeUpWithThePrinterUnread();
     void wakeUpFromAnyRole();
     void unansweredWakeUpIsReportedAndSentAgain_data();
     void unansweredWakeUpIsReportedAndSentAgain();
@@ -653,6 +654,28 @@ void TestPrintPipeline::wakeUpWithTheServerUnread()
     TestHelpers::HideTable recusada(QStringLiteral("servidores"));
     QVERIFY(recusada.ok());
     QVERIFY(Utility::spoolerPedido(QStringLiteral("termica:caixa01")));
+    QVERIFY(errorClient);
+    QCOMPARE(failed.size(), 1);
+    QCOMPARE(failed.at(0).at(0).toString(), QStringLiteral("termica"));
+    QCOMPARE(failed.at(0).at(1).toString(),
+             QStringLiteral("o servidor de impressão da estação da impressora não pôde ser lido"));
+    QVERIFY(!PrintWakeUp::instance()->unanswered());
+}
+
+// The printer itself could not be read: its workstation is not known, so
+// nobody is woken, and the operator is told (it was taken for a printer that
+// does not exist, unsaid).
+void TestPrintPipeline::wakeUpWithThePrinterUnread()
+{
+    MessageRecorder messages;
+    QSignalSpy failed(PrintWakeUp::instance(), &PrintWakeUp::failed);
+    addPrinter(QStringLiteral("termica"), kOther, QStringLiteral("/dev/usb/lp0:1"), 6);
+    addServer(kOther, QStringLiteral("127.0.0.1"), 9);
+    modoSpooler = 3;
+    errorClient = false;
+    TestHelpers::HideTable recusada(QStringLiteral("impressoras"));
+    QVERIFY(recusada.ok());
+    QVERIFY(!Utility::spoolerPedido(QStringLiteral("termica:caixa01")));
     QVERIFY(errorClient);
     QCOMPARE(failed.size(), 1);
     QCOMPARE(failed.at(0).at(0).toString(), QStringLiteral("termica"));
