@@ -212,7 +212,7 @@ void FechamentoConta::on_pushButton_imprimirrecibo_clicked()
     // A bill with nowhere to print says so before the table is marked.
     const std::optional<int> lida = QueryUtility::LeImpressoraV2(printer_fecharconta);
     if (!lida) {
-        Utility::critical(this, titulo, Utility::textoImpressaoNaoNaFila(QStringLiteral("a conta")));
+        Utility::critical(this, titulo, Utility::textoImpressoraNaoLida(QStringLiteral("a conta")));
         return;
     }
     const int impressora = *lida;

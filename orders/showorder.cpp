@@ -201,7 +201,7 @@ bool ShowOrder::imprimirPedido(const QString &prt, int row, QSqlQueryModel *mode
     }
     const std::optional<int> idPrt = QueryUtility::LeImpressoraV2(prt);
     if (!idPrt) {
-        Utility::critical(this, QStringLiteral("Impressão"), Utility::textoImpressaoNaoNaFila(QStringLiteral("o pedido")));
+        Utility::critical(this, QStringLiteral("Impressão"), Utility::textoImpressoraNaoLida(QStringLiteral("o pedido")));
         return false;
     }
     if (!QueryUtility::GravaFilaImpressao(conn, *idPrt, idPedido, QString(), tipo, 0, 0)) {

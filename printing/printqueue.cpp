@@ -34,6 +34,13 @@ QString Utility::textoImpressaoNaoNaFila(const QString &what)
         .arg(what);
 }
 
+QString Utility::textoImpressoraNaoLida(const QString &what)
+{
+    return QStringLiteral("Não foi possível ler a impressora: %1 não foi para a fila de impressão e não vai sair na "
+                          "impressora. Imprima de novo quando a conexão com o banco de dados voltar.")
+        .arg(what);
+}
+
 bool Utility::spoolerPedido(QString prt)
 {
     if (modoSpooler != 3)

@@ -294,7 +294,7 @@ void Venda::on_pushButton_printpagto_clicked()
     const std::optional<int> lida = QueryUtility::LeImpressoraV2(printer_parcela);
     if (!lida) {
         Utility::critical(this, QStringLiteral("Pagamento Parcelas"),
-                          Utility::textoImpressaoNaoNaFila(QStringLiteral("o comprovante da parcela")));
+                          Utility::textoImpressoraNaoLida(QStringLiteral("o comprovante da parcela")));
         return;
     }
     const int idImpressora = *lida;

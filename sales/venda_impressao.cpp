@@ -39,7 +39,7 @@ void Venda::ImprimirPedido(QString impressora, QSqlQueryModel *model, QTableView
     }
     const std::optional<int> lida = QueryUtility::LeImpressoraV2(impressora);
     if (!lida) {
-        Utility::critical(this, titulo, Utility::textoImpressaoNaoNaFila(QStringLiteral("o pedido")));
+        Utility::critical(this, titulo, Utility::textoImpressoraNaoLida(QStringLiteral("o pedido")));
         return;
     }
     const int idImpressora = *lida;
