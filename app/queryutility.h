@@ -428,8 +428,11 @@ public:
     // *tipo; 0 and -1 when there is none; nothing (and -1) when the
     // statement failed: the code is then neither known nor unknown.
     [[nodiscard]] static std::optional<int> LerItembyId(const QString &Id, int *tipo);
-    static int lerItembyIdTam(const QString &Id, int idTam, int *tipo);
-    static int lerTamanhobyId(const QString &codPdv);
+    // The same, restricted to the size idTam.
+    [[nodiscard]] static std::optional<int> lerItembyIdTam(const QString &Id, int idTam, int *tipo);
+    // The size whose shop code is codPdv, when exactly one size has it; 0
+    // for an empty code, none or several; nothing when the statement failed.
+    [[nodiscard]] static std::optional<int> lerTamanhobyId(const QString &codPdv);
     [[nodiscard]] static bool ReadbyCode(const QString &code, QSqlQueryModel *model);
     static int checkIDbyTam(const QString &id, int idTam);
     // The entry carrying the code: its id when exactly one does, 0 when none
@@ -449,11 +452,20 @@ public:
 
 
     // ===== promotions, happy hour, holidays (queryutility_promotions.cpp) =
-    // data is "dd/MM".
-    [[nodiscard]] static bool testaFeriado(const QString &data);
+    // Whether the day data ("dd/MM") is one of the shop's holidays. lido is
+    // false when the holidays could not be read: whether a happy hour runs
+    // today is then not known either.
+    struct FeriadoLido {
+        bool lido = false;
+        bool feriado = false;
+    };
+    [[nodiscard]] static FeriadoLido testaFeriado(const QString &data);
     // Writes the happy-hour price to *valor when it applies now; true when a
-    // happy hour is in force today, whether or not its window holds now.
-    [[nodiscard]] static bool lerItemHappyHour(int id, Money *valor);
+    // happy hour is in force today, whether or not its window holds now;
+    // nothing (and *valor as it was) when that is not known: the promotion
+    // or, for an entry that has a happy hour today, the holidays could not
+    // be read.
+    [[nodiscard]] static std::optional<bool> lerItemHappyHour(int id, Money *valor);
     // The happy-hour price of a promotion row (its period's ends and price)
     // into *valor when its daily window holds now; else *valor stays.
     static void precoHappyHour(const QVariant &inicio, const QVariant &fim, const QVariant &promocao, Money *valor);
@@ -649,6 +661,19 @@ public:
     [[nodiscard]] static bool RelatorioIngredientes(const QSqlDatabase &db, int horaini, int horafim,
                                                     QVector<QVariantList> *linhas);
     [[nodiscard]] static bool RelatorioRetirada(Login *conn, int horaini, int horafim, QSqlQueryModel *retirada);
+    // The orders that sold something, as a condition on pedido.status: not
+    // a cancelled order (the status bit 32), nor one iFood cancelled, which
+    // keeps a status of its own (without that bit) until the cashier answers
+    // it on the online list, and then becomes a cancelled one. An order not
+    // yet accepted, or whose cancellation the customer only asked for, is
+    // still open and counts. The items sold and the sales analysis' revenue
+    // share it, so that the two add up alike.
+    static constexpr const char *kPedidoVendido =
+        "((coalesce(pedido.status, 0) & 32) = 0 and coalesce(pedido.status, 0) <> 32384)";
+    static constexpr const char *kPedidoCancelado =
+        "((coalesce(pedido.status, 0) & 32) <> 0 or coalesce(pedido.status, 0) = 32384)";
+    // The items of the orders sold in the period (kPedidoVendido), per price
+    // row.
     [[nodiscard]] static bool LerItensVendidos(qint64 ini, qint64 fim, const QString &tipo, QSqlQueryModel *itens);
     // The report's rows: the first kLimiteItensVendidos price rows by value.
     static constexpr int kLimiteItensVendidos = 400;
@@ -856,7 +881,9 @@ public:
     // The printer's id (0 for an unknown name); *lido, when given, says
     // whether the statement ran at all.
     static int LeImpressora(Login *conn, const QString &printer, QSqlQueryModel *model, bool *lido = nullptr);
-    static int LeImpressoraV2(const QString &printer);
+    // The same without a model; nothing when the statement failed: whether
+    // the printer exists is then not known, and nothing is queued for it.
+    [[nodiscard]] static std::optional<int> LeImpressoraV2(const QString &printer);
     // False, the model as it was, when the statement fails.
     [[nodiscard]] static bool ImpressorasCadastradas(Login *conn, QSqlQueryModel *impressoras);
     [[nodiscard]] static bool computerHasPrinter(const QString &host);
@@ -872,8 +899,10 @@ public:
     static int LeFilaImpressao(Login *conn, const QString &host, QSqlQueryModel *model);
     [[nodiscard]] static bool ApagaFilaImpressao(Login *conn, int pedido);
 
-    // Button routing per workstation; printer 0 means none.
-    static QString ProcuraImpressora(int codigo, const QString &host);
+    // Button routing per workstation; printer 0 means none. The system name
+    // of the printer routed to the button on host, empty when none is;
+    // nothing when the route could not be read.
+    [[nodiscard]] static std::optional<QString> ProcuraImpressora(int codigo, const QString &host);
     // The same route as a printer string of the printer's own workstation
     // ("nome_sistema:hostname") with the printer's id; empty and 0 when
     // nothing is routed. lida is false when the route could not be read:

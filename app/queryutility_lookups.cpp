@@ -18,17 +18,6 @@ int firstRow(QSqlQuery &query, int *tipo)
     return query.value(0).toInt();
 }
 
-// The same, running the lookup; 0 and -1 also when it fails.
-int firstEntry(QSqlQuery &query, int *tipo)
-{
-    if (!QueryUtility::exec(query)) {
-        if (tipo)
-            *tipo = -1;
-        return 0;
-    }
-    return firstRow(query, tipo);
-}
-
 // The id of the only row of query; 0 for no row, -1 for several.
 int onlyRow(QSqlQuery &query)
 {
@@ -58,13 +47,12 @@ std::optional<int> QueryUtility::LerItembyId(const QString &Id, int *tipo)
     return firstRow(query, tipo);
 }
 
-int QueryUtility::lerItembyIdTam(const QString &Id, int idTam, int *tipo)
+std::optional<int> QueryUtility::lerItembyIdTam(const QString &Id, int idTam, int *tipo)
 {
-    if (Id.isEmpty()) {
-        if (tipo)
-            *tipo = -1;
+    if (tipo)
+        *tipo = -1;
+    if (Id.isEmpty())
         return 0;
-    }
     QSqlQuery query;
     query.prepare(QStringLiteral(
         "SELECT cardapio.id_cardapio, menu.tipomenu from cardapio"
@@ -72,17 +60,29 @@ int QueryUtility::lerItembyIdTam(const QString &Id, int idTam, int *tipo)
         " inner join menu on cardapio.id_menu=menu.id_menu where preco.id=:id and id_tamanho=:idTam limit 1 "));
     query.bindValue(QStringLiteral(":id"), Id);
     query.bindValue(QStringLiteral(":idTam"), idTam);
-    return firstEntry(query, tipo);
+    if (!exec(query)) {
+        qDebug() << "lerItembyIdTam" << query.lastError().text();
+        return std::nullopt;
+    }
+    return firstRow(query, tipo);
 }
 
-int QueryUtility::lerTamanhobyId(const QString &codPdv)
+std::optional<int> QueryUtility::lerTamanhobyId(const QString &codPdv)
 {
     if (codPdv.isEmpty())
         return 0;
     QSqlQuery query;
     query.prepare(QStringLiteral("SELECT id_tamanho from tamanho where codpdv=:codpdv"));
     query.bindValue(QStringLiteral(":codpdv"), codPdv);
-    return qMax(0, onlyRow(query));
+    if (!exec(query)) {
+        qDebug() << "lerTamanhobyId" << query.lastError().text();
+        return std::nullopt;
+    }
+    if (!query.next())
+        return 0;
+    const int id = query.value(0).toInt();
+    // A code two sizes share names neither.
+    return query.next() ? 0 : id;
 }
 
 bool QueryUtility::ReadbyCode(const QString &code, QSqlQueryModel *model)

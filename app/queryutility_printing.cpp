@@ -46,10 +46,14 @@ int QueryUtility::LeImpressora(Login *, const QString &printer, QSqlQueryModel *
     return id;
 }
 
-int QueryUtility::LeImpressoraV2(const QString &printer)
+std::optional<int> QueryUtility::LeImpressoraV2(const QString &printer)
 {
     QSqlQuery query;
-    return findPrinter(printer, query);
+    bool lido = false;
+    const int id = findPrinter(printer, query, &lido);
+    if (!lido)
+        return std::nullopt;
+    return id;
 }
 
 bool QueryUtility::ImpressorasCadastradas(Login *, QSqlQueryModel *impressoras)
@@ -136,7 +140,7 @@ bool QueryUtility::ApagaFilaImpressao(Login *, int pedido)
 
 // ---- button routing ------------------------------------------------------------------
 
-QString QueryUtility::ProcuraImpressora(int codigo, const QString &host)
+std::optional<QString> QueryUtility::ProcuraImpressora(int codigo, const QString &host)
 {
     QSqlQuery query;
     query.prepare(QStringLiteral(
@@ -144,9 +148,11 @@ QString QueryUtility::ProcuraImpressora(int codigo, const QString &host)
         "where lugar_prt.cod_botao=:codigo and lugar_prt.hostname=:host"));
     query.bindValue(QStringLiteral(":codigo"), codigo);
     query.bindValue(QStringLiteral(":host"), host);
-    if (exec(query) && query.next())
-        return query.value(0).toString();
-    return QString();
+    if (!exec(query)) {
+        qDebug() << "ProcuraImpressora" << query.lastError().text();
+        return std::nullopt;
+    }
+    return query.next() ? query.value(0).toString() : QString();
 }
 
 namespace {

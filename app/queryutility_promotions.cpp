@@ -21,30 +21,38 @@ QTime clockTime(const QVariant &epochSeconds)
 }
 } // namespace
 
-bool QueryUtility::testaFeriado(const QString &data)
+QueryUtility::FeriadoLido QueryUtility::testaFeriado(const QString &data)
 {
     // Asked for every line of a sale: the day's answer is kept while the
-    // sales screen is open.
+    // sales screen is open (a failed read is not: the next line asks again).
+    FeriadoLido lido;
     OpeningCache *cache = OpeningCache::current();
     const QString chave = QStringLiteral("feriado:") + data;
     QVariant guardado;
-    if (cache && cache->value(chave, &guardado))
-        return guardado.toBool();
+    if (cache && cache->value(chave, &guardado)) {
+        lido.lido = true;
+        lido.feriado = guardado.toBool();
+        return lido;
+    }
     SqlStatement query;
     query.prepare(QStringLiteral("select idFeriado from feriado where data=:data"));
     query.bindValue(QStringLiteral(":data"), data);
-    if (!exec(query))
-        return false;
-    const bool feriado = query.next();
+    if (!exec(query)) {
+        qDebug() << "testaFeriado" << query.lastError().text();
+        return lido;
+    }
+    lido.lido = true;
+    lido.feriado = query.next();
     if (cache)
-        cache->putValue(chave, OpeningCache::Kind::Holidays, feriado);
-    return feriado;
+        cache->putValue(chave, OpeningCache::Kind::Holidays, lido.feriado);
+    return lido;
 }
 
-bool QueryUtility::lerItemHappyHour(int id, Money *valor)
+std::optional<bool> QueryUtility::lerItemHappyHour(int id, Money *valor)
 {
     const QDateTime now = Clock::now();
-    if (testaFeriado(now.date().toString(QStringLiteral("dd/MM"))))
+    const FeriadoLido feriado = testaFeriado(now.date().toString(QStringLiteral("dd/MM")));
+    if (feriado.lido && feriado.feriado)
         return false;
 
     const qint64 nowSecs = now.toSecsSinceEpoch();
@@ -57,8 +65,15 @@ bool QueryUtility::lerItemHappyHour(int id, Money *valor)
     query.bindValue(QStringLiteral(":semana"), todayBit());
     query.bindValue(QStringLiteral(":data1"), nowSecs);
     query.bindValue(QStringLiteral(":data2"), nowSecs);
-    if (!exec(query) || !query.next())
+    if (!exec(query)) {
+        qDebug() << "lerItemHappyHour" << query.lastError().text();
+        return std::nullopt;
+    }
+    if (!query.next())
         return false;
+    // A happy hour today, unless today is a holiday, which is not known.
+    if (!feriado.lido)
+        return std::nullopt;
     precoHappyHour(query.value(0), query.value(1), query.value(2), valor);
     return true;
 }

@@ -153,6 +153,10 @@ bool execItensVendidos(QSqlQuery &query, qint64 ini, qint64 fim, const QString &
     // those sums alone (a few thousand rows, summed again per price row).
     // Only a flavour line of a split Menu item needs the other flavours of
     // its item; they are looked up for those few lines.
+    // A cancelled order sold nothing: its lines are left out, as the sales
+    // analysis leaves it out of the revenue (the same condition), so that
+    // the items add up to what was sold. The status is in the orders' index
+    // by time, which still serves the period alone.
     const QString centavos = QStringLiteral("cast(round(d.preco * 100) as signed)");
     const QString micro = QStringLiteral("cast(round(d.qtde * 1000000) as signed)");
     const QString fracao = QStringLiteral("greatest(coalesce(d.fracao, 1), 1)");
@@ -191,7 +195,8 @@ bool execItensVendidos(QSqlQuery &query, qint64 ini, qint64 fim, const QString &
         "inner join menu m1 on c1.id_menu=m1.id_menu where c1.id_cardapio=d.id_cardapio and (m1.tipomenu & 1)) "
         "then %2 else %3 end) as valor "
         "from pedido inner join pedido_detalhe d on d.id_pedido=pedido.id_pedido "
-        "where pedido.horario>=:ini and pedido.horario<=:fim%6 group by d.id_cardapio) l "
+        "where pedido.horario>=:ini and pedido.horario<=:fim "
+        "and %7%6 group by d.id_cardapio) l "
         "inner join cardapio on l.id_cardapio=cardapio.id_cardapio "
         "inner join menu on cardapio.id_menu=menu.id_menu "
         "inner join preco on cardapio.id_preco=preco.id_preco "
@@ -210,7 +215,7 @@ bool execItensVendidos(QSqlQuery &query, qint64 ini, qint64 fim, const QString &
                            parcial ? QString()
                                    : QStringLiteral(" order by result desc limit %1")
                                          .arg(QueryUtility::kLimiteItensVendidos),
-                           atePedido));
+                           atePedido, QLatin1String(QueryUtility::kPedidoVendido)));
     query.bindValue(QStringLiteral(":mask"), mask);
     query.bindValue(QStringLiteral(":ini"), ini);
     query.bindValue(QStringLiteral(":fim"), fim);

@@ -14,6 +14,7 @@
 #include "checkout/mostraantecipado.h"
 #include "fiscal/emitirnotafiscal.h"
 #include "printing/jobkinds.h"
+#include "printing/printqueue.h"
 
 #include <QDebug>
 #include <QSqlQueryModel>
@@ -209,7 +210,12 @@ void FechamentoConta::on_pushButton_imprimirrecibo_clicked()
         return;
     const QString titulo = QStringLiteral("Imprimir Conta");
     // A bill with nowhere to print says so before the table is marked.
-    const int impressora = QueryUtility::LeImpressoraV2(printer_fecharconta);
+    const std::optional<int> lida = QueryUtility::LeImpressoraV2(printer_fecharconta);
+    if (!lida) {
+        Utility::critical(this, titulo, Utility::textoImpressoraNaoLida(QStringLiteral("a conta")));
+        return;
+    }
+    const int impressora = *lida;
     if (impressora == 0) {
         Utility::critical(this, titulo,
                           QStringLiteral("A conta não foi impressa: nenhuma impressora escolhida para a conta nesta "

@@ -49,7 +49,7 @@ Money precoAgora(const QSqlQueryModel &model, int row, bool feriado)
     return normal;
 }
 
-bool hojeFeriado()
+QueryUtility::FeriadoLido hojeFeriado()
 {
     return QueryUtility::testaFeriado(Clock::today().toString(QStringLiteral("dd/MM")));
 }
@@ -138,12 +138,13 @@ bool Utility::atualHappyHourMX(int idPizzaria, QSqlQueryModel *model)
 {
     QSqlQueryModel own;
     QSqlQueryModel *list = model ? model : &own;
-    const bool feriado = hojeFeriado();
-    if (!QueryUtility::readHappyHour(list))
+    // Without the holidays the price of today is not known: nothing is sent.
+    const QueryUtility::FeriadoLido feriado = hojeFeriado();
+    if (!feriado.lido || !QueryUtility::readHappyHour(list))
         return false;
     for (int row = 0; row < list->rowCount(); ++row) {
         const QString codigo = list->index(row, 0).data().toString();
-        if (!updatePriceMX(idPizzaria, codigo, precoAgora(*list, row, feriado)))
+        if (!updatePriceMX(idPizzaria, codigo, precoAgora(*list, row, feriado.feriado)))
             return false;
     }
     return true;
@@ -155,8 +156,8 @@ bool Utility::atualHappyHourMXbyIndex(int row, int idPizzaria, QSqlQueryModel *m
         return false;
     QSqlQueryModel own;
     QSqlQueryModel *list = model ? model : &own;
-    const bool feriado = hojeFeriado();
-    if (!QueryUtility::readHappyHour(list) || row < 0 || row >= list->rowCount())
+    const QueryUtility::FeriadoLido feriado = hojeFeriado();
+    if (!feriado.lido || !QueryUtility::readHappyHour(list) || row < 0 || row >= list->rowCount())
         return false;
-    return updatePriceMX(idPizzaria, list->index(row, 0).data().toString(), precoAgora(*list, row, feriado));
+    return updatePriceMX(idPizzaria, list->index(row, 0).data().toString(), precoAgora(*list, row, feriado.feriado));
 }

@@ -38,7 +38,7 @@ bool delHoliday(int idPizzaria, const QString &data);
 // happy-hour price inside its window on a day of its mask, outside holidays;
 // the normal price otherwise), read into model. Stops at the first refused
 // push and answers false; true when every push went through (or there was
-// none), false when the promotions could not be read.
+// none), false when the promotions or the holidays could not be read.
 bool atualHappyHourMX(int idPizzaria, QSqlQueryModel *model);
 // The same for one row of the freshly read list; false without a shop id or
 // for a row that is not there.

@@ -208,13 +208,22 @@ bool itemLines(const QJsonObject &item, const ItemKeys &keys, qint64 *runningKey
         return false;
 
     // A code of a size: the options are the flavours in that size.
-    const int tamanho = QueryUtility::lerTamanhobyId(code);
+    const std::optional<int> tamanhoLido = QueryUtility::lerTamanhobyId(code);
+    if (!tamanhoLido) {
+        *cardapioLido = false;
+        return false;
+    }
+    const int tamanho = *tamanhoLido;
     if (tamanho == 0 || options.isEmpty())
         return false;
     for (const QJsonValue &v : options) {
         const QJsonObject option = v.toObject();
         int optTipo = -1;
-        const int optEntry = QueryUtility::lerItembyIdTam(text(option, "externalCode"), tamanho, &optTipo);
+        const std::optional<int> optLido =
+            QueryUtility::lerItembyIdTam(text(option, "externalCode"), tamanho, &optTipo);
+        if (!optLido)
+            *cardapioLido = false;
+        const int optEntry = optLido.value_or(0);
         if (optEntry == 0)
             return false;
         Line line{optEntry, itemQty, QString(), Money(), false};

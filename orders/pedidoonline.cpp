@@ -2,6 +2,7 @@
 #include "ui_pedidoonline.h"
 
 #include "app/clock.h"
+#include "app/copiasloja.h"
 #include "app/dbnumber.h"
 #include "app/globals.h"
 #include "app/installsettings.h"
@@ -480,8 +481,26 @@ void PedidoOnline::on_pushButton_clicked()
     fimConfirmacao();
 }
 
+bool PedidoOnline::satLido()
+{
+    if (CopiasLoja::lida(CopiasLoja::Sat))
+        return true;
+    Utility::critical(this, kConfirmar,
+                      QStringLiteral("Não foi possível ler a configuração do SAT desta estação (se ela emite cupom "
+                                     "fiscal): o pedido %1 não foi confirmado, para não ficar sem o seu cupom.\n"
+                                     "O programa tenta ler de novo sozinho a cada %2 segundos; confirme o pedido "
+                                     "depois.")
+                          .arg(Utility::NumeroPedido(id_incoming))
+                          .arg(CopiasLoja::kIntervaloMs / 1000));
+    return false;
+}
+
 bool PedidoOnline::aceitaIfood()
 {
+    // Accepted into the kitchen or the counter, the order takes its coupon.
+    const int aceito = statusAceito();
+    if ((aceito == Status::Entrada || aceito == Status::Cozinha) && !satLido())
+        return false;
     iFood_token = Utility::getToken(iFood_token, &ifood_expira, ifood_clientid, ifood_clientsecret, ifood_username,
                                     ifood_password, ifood_hostname);
     // iFood is asked before the transaction opens: no database work waits
@@ -536,6 +555,8 @@ bool PedidoOnline::aceitaServico()
         if (!Utility::confirm_btn(kConfirmar, QStringLiteral("Pedido para a mesa %1.\nConfirma lançar na mesa %1?").arg(mesa),
                                   this))
             return false;
+    } else if (!satLido()) {
+        return false;
     }
 
     Transaction tr(shopDb());

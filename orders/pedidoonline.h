@@ -59,6 +59,10 @@ private:
     // became of the coupon, and the cashier is told what did.
     void cupomEImpressao(bool mesa, int idPedidoMesa, int numMesa, qint64 comanda);
     void fimConfirmacao();
+    // Whether this workstation's SAT switch was read; when it was not, the
+    // operator is told that the order is not accepted (it would go without
+    // its coupon).
+    bool satLido();
     bool aceitaIfood();
     bool aceitaServico();
     bool podeCancelar();

@@ -194,10 +194,17 @@ Money ShowOrder::valorPedido(int row, QSqlQueryModel *model) const
 
 bool ShowOrder::imprimirPedido(const QString &prt, int row, QSqlQueryModel *model, int tipo)
 {
-    const int idPrt = QueryUtility::LeImpressoraV2(prt);
-    if (model->index(row, kColunas.value("status")).data().toInt() == Status::Agendamento)
+    if (model->index(row, kColunas.value("status")).data().toInt() == Status::Agendamento) {
+        Utility::information(this, QStringLiteral("Imprimir Pedido"),
+                             QStringLiteral("Pedidos Agendados não podem ser impressos antes do horário de preparo!"));
         return false;
-    if (!QueryUtility::GravaFilaImpressao(conn, idPrt, idPedido, QString(), tipo, 0, 0)) {
+    }
+    const std::optional<int> idPrt = QueryUtility::LeImpressoraV2(prt);
+    if (!idPrt) {
+        Utility::critical(this, QStringLiteral("Impressão"), Utility::textoImpressoraNaoLida(QStringLiteral("o pedido")));
+        return false;
+    }
+    if (!QueryUtility::GravaFilaImpressao(conn, *idPrt, idPedido, QString(), tipo, 0, 0)) {
         Utility::critical(this, QStringLiteral("Impressão"), QStringLiteral("O pedido não entrou na fila de impressão:\nErro na gravação de dados!"));
         return false;
     }
@@ -216,9 +223,7 @@ void ShowOrder::on_pushButton_prtPedido_clicked()
     }
     if (!dados || !index.isValid())
         return;
-    if (!imprimirPedido(prtCupom, index.row(), dados, kJobPedido))
-        Utility::information(this, QStringLiteral("Imprimir Pedido"),
-                             QStringLiteral("Pedidos Agendados não podem ser impressos antes do horário de preparo!"));
+    (void)imprimirPedido(prtCupom, index.row(), dados, kJobPedido);
 }
 
 void ShowOrder::on_pushButton_prtComanda_clicked()
@@ -230,10 +235,7 @@ void ShowOrder::on_pushButton_prtComanda_clicked()
     if (!dados || !index.isValid())
         return;
     if (imprimirPedido(prtCupom, index.row(), dados, kJobComanda))
-        imprimirPedido(prtComanda, index.row(), dados, kJobComanda);
-    else
-        Utility::information(this, QStringLiteral("Imprimir Pedido"),
-                             QStringLiteral("Pedidos Agendados não podem ser impressos antes do horário de preparo!"));
+        (void)imprimirPedido(prtComanda, index.row(), dados, kJobComanda);
 }
 
 void ShowOrder::on_pushButton_cupomFiscal_clicked()

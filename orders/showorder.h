@@ -66,6 +66,8 @@ private:
     // The coupon's state under the order and what F3 offers for it.
     void mostrarCupom();
     Money valorPedido(int row, QSqlQueryModel *model) const;
+    // Queues the order's ticket for prt; false, the operator told why, when
+    // it was not queued (a scheduled order, a printer or queue not reached).
     bool imprimirPedido(const QString &prt, int row, QSqlQueryModel *model, int tipo);
     [[nodiscard]] bool ApagaFormaPagto(int id);
     [[nodiscard]] bool CancelarPedido(int suId, const QString &suNome);

@@ -1,6 +1,7 @@
 #include "printing/itemtable.h"
 
 #include "app/clock.h"
+#include "app/messagebox.h"
 #include "app/money.h"
 #include "app/queryutility.h"
 #include "widgets/delegates/numberformatdelegate.h"
@@ -133,8 +134,13 @@ bool Utility::InsertItemTableWidget(QList<int> indexList, QList<int> indexQtde, 
 {
     if (!tableWidget || !entradas)
         return false;
-    // Happy hours do not run on a holiday.
-    const bool feriado = QueryUtility::testaFeriado(Clock::today().toString(QStringLiteral("dd/MM")));
+    // Happy hours do not run on a holiday. When the holidays could not be
+    // read, whether today's happy hours run is not known: an entry whose
+    // happy hour holds now takes the lower of its two prices, so that no
+    // customer pays more than the menu promised, and the operator is told.
+    const QueryUtility::FeriadoLido feriado =
+        QueryUtility::testaFeriado(Clock::today().toString(QStringLiteral("dd/MM")));
+    QStringList semFeriado;
     bool added = false;
     for (int id : indexList) {
         int linha = -1;
@@ -150,8 +156,16 @@ bool Utility::InsertItemTableWidget(QList<int> indexList, QList<int> indexQtde, 
             setCell(tableWidget, row, field + 1, record.value(field).toString());
         Money price = Money::fromVariant(record.value(5));
         // Outside a happy hour the price stays the one of the row.
-        if (!feriado && !record.isNull(11))
-            QueryUtility::precoHappyHour(record.value(11), record.value(12), record.value(13), &price);
+        if (!feriado.feriado && !record.isNull(11)) {
+            Money happyHour = price;
+            QueryUtility::precoHappyHour(record.value(11), record.value(12), record.value(13), &happyHour);
+            if (feriado.lido) {
+                price = happyHour;
+            } else if (happyHour != price) {
+                price = qMin(price, happyHour);
+                semFeriado << record.value(2).toString();
+            }
+        }
         setCell(tableWidget, row, VlUnit, price.toPlain());
         setCell(tableWidget, row, VlItem, cellText(tableWidget, row, VlUnit));
         installDelegates(tableWidget);
@@ -166,6 +180,12 @@ bool Utility::InsertItemTableWidget(QList<int> indexList, QList<int> indexQtde, 
         setCell(tableWidget, r, Obs, listObs.at(r));
     tableWidget->setWordWrap(true);
     tableWidget->resizeColumnsToContents();
+    if (!semFeriado.isEmpty())
+        Utility::warning(tableWidget, QStringLiteral("Happy Hour"),
+                         QStringLiteral("Não foi possível ler a lista de feriados: não se sabe se hoje é feriado, "
+                                        "dia sem Happy Hour.\n%1: entrou com o menor preço, entre o normal e o de "
+                                        "Happy Hour. Se hoje for feriado, o preço certo é o normal.")
+                             .arg(semFeriado.join(QStringLiteral(", "))));
     return added;
 }
 

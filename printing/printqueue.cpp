@@ -34,11 +34,26 @@ QString Utility::textoImpressaoNaoNaFila(const QString &what)
         .arg(what);
 }
 
+QString Utility::textoImpressoraNaoLida(const QString &what)
+{
+    return QStringLiteral("Não foi possível ler a impressora: %1 não foi para a fila de impressão e não vai sair na "
+                          "impressora. Imprima de novo quando a conexão com o banco de dados voltar.")
+        .arg(what);
+}
+
 bool Utility::spoolerPedido(QString prt)
 {
     if (modoSpooler != 3)
         return false;
-    const int id = QueryUtility::LeImpressoraV2(prt);
+    const std::optional<int> lida = QueryUtility::LeImpressoraV2(prt);
+    if (!lida) {
+        // Unread, the printer's workstation is not known: nobody is woken,
+        // the job waits, and the operator is told why.
+        errorClient = true;
+        PrintWakeUp::instance()->reportServerUnread(prt.section(QLatin1Char(':'), 0, 0));
+        return false;
+    }
+    const int id = *lida;
     if (id == 0)
         return false;
     // The server of the workstation that owns the printer, whatever host the

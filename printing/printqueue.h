@@ -18,6 +18,9 @@ namespace Utility {
 // What the operator is told when a job of what (its name on paper, like
 // "o comprovante") could not be queued.
 QString textoImpressaoNaoNaFila(const QString &what);
+// The same when the printer itself could not be read: whether it exists, and
+// where, is not known, so nothing was queued for it.
+QString textoImpressoraNaoLida(const QString &what);
 // In spooler mode 3 wakes the print server of the workstation that owns the
 // printer (PrintWakeUp: sent and answered away from the screen, reported and
 // sent again while it goes unanswered); true when a wake-up was attempted.

@@ -181,9 +181,10 @@ void bindFiltroPedidos(QSqlQuery &query, qint64 ini, qint64 fim, const Filtros &
 
 // A cancelled order was not sold: the period's sales, fees, averages and
 // count leave it out (its payments went with the cancellation), and it is
-// counted on a line of its own. The same bit as the "Cancelados" filter.
-const char *const kVendido = "(coalesce(pedido.status, 0) & 32) = 0";
-const char *const kCancelado = "(coalesce(pedido.status, 0) & 32) <> 0";
+// counted on a line of its own; so does one iFood cancelled. The items sold
+// leave out the same orders.
+const char *const kVendido = QueryUtility::kPedidoVendido;
+const char *const kCancelado = QueryUtility::kPedidoCancelado;
 
 // An amount column of the orders sold, summed as the screen sums its rows:
 // each order in whole cents, so that a year of float columns adds up to the

@@ -291,7 +291,13 @@ void Venda::on_pushButton_printpagto_clicked()
         Utility::critical(this, QStringLiteral("Pagamento Parcelas"), QStringLiteral("Favor Selecionar Parcelas!"));
         return;
     }
-    const int idImpressora = QueryUtility::LeImpressoraV2(printer_parcela);
+    const std::optional<int> lida = QueryUtility::LeImpressoraV2(printer_parcela);
+    if (!lida) {
+        Utility::critical(this, QStringLiteral("Pagamento Parcelas"),
+                          Utility::textoImpressoraNaoLida(QStringLiteral("o comprovante da parcela")));
+        return;
+    }
+    const int idImpressora = *lida;
     const qint64 agora = Clock::epoch();
     // One receipt per instalment, however many of its cells are selected.
     QSet<int> linhas;

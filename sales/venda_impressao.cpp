@@ -37,7 +37,12 @@ void Venda::ImprimirPedido(QString impressora, QSqlQueryModel *model, QTableView
         Utility::information(this, titulo, QStringLiteral("Favor Selecionar Pedido!"));
         return;
     }
-    const int idImpressora = QueryUtility::LeImpressoraV2(impressora);
+    const std::optional<int> lida = QueryUtility::LeImpressoraV2(impressora);
+    if (!lida) {
+        Utility::critical(this, titulo, Utility::textoImpressoraNaoLida(QStringLiteral("o pedido")));
+        return;
+    }
+    const int idImpressora = *lida;
     const int tipo = modo == 0 ? JobKind::Pedido : JobKind::PedidoCozinha;
 
     // Neighbouring cells of one order give one ticket.

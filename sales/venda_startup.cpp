@@ -349,7 +349,10 @@ void Venda::iniciar()
         ui->label_tcpserver->setText(QStringLiteral("Pooling"));
         ui->label_tcpserver->setStyleSheet(estilo("QLabel", "green"));
     } else if (modoSpooler == 3) {
-        ui->label_tcpserver->setText(QStringLiteral("Servidor de Impressão: porta %1").arg(portaServer));
+        // Without a port of its own the server does not listen at all.
+        ui->label_tcpserver->setText(portaServer > 0
+                                         ? QStringLiteral("Servidor de Impressão: porta %1").arg(portaServer)
+                                         : QStringLiteral("Servidor de Impressão: sem porta cadastrada"));
         ui->label_tcpserver->setStyleSheet(serverActive ? estilo("QLabel", "green") : estilo("QLabel", "red"));
     }
 

@@ -117,6 +117,19 @@ MyServer::~MyServer()
 
 void MyServer::startServer1()
 {
+    // A port of 0 is none set (this workstation has no servidores row, or
+    // the spooler is not in server mode): the system would choose one that
+    // no other workstation knows, so nothing listens.
+    if (portaServer <= 0 || portaServer > 65535) {
+        serverActive = false;
+        qWarning().noquote() << (portaServer <= 0
+                                     ? QStringLiteral("Servidor de impressão não iniciado: nenhuma porta cadastrada "
+                                                      "para esta estação")
+                                     : QStringLiteral("Servidor de impressão não iniciado: a porta %1 cadastrada "
+                                                      "para esta estação não é válida")
+                                           .arg(portaServer));
+        return;
+    }
     refreshAllowedPeers();
     m_refresh.start(kRefreshMs);
     // Every interface: the other workstations come over the shop's network,

@@ -37,7 +37,7 @@ public:
 
     // Listens on every address at portaServer (the other workstations reach
     // it over the shop's network; the peers are filtered one by one); the
-    // outcome goes to serverActive.
+    // outcome goes to serverActive. Without a port (0) it does not listen.
     void startServer1();
 
     // Whether a peer may connect at all: this machine, or a listed

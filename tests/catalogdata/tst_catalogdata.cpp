@@ -403,7 +403,7 @@ void TestCatalogData::entryByCode()
     QCOMPARE(QueryUtility::LerItembyId("201", &tipo).value_or(-99), 4);
     QCOMPARE(tipo, 1);
     // Entry 1 is placed in a Menu group and an add-on group: the first found.
-    const int entry = QueryUtility::lerItembyIdTam("101", 1, &tipo);
+    const int entry = QueryUtility::lerItembyIdTam("101", 1, &tipo).value_or(-99);
     QVERIFY(entry == 1 || entry == 8);
     QCOMPARE(tipo, entry == 1 ? 1 : 2);
     QCOMPARE(QueryUtility::lerItembyIdTam("101", 2, &tipo), 2);
@@ -540,12 +540,33 @@ void TestCatalogData::happyHour()
                               .arg(now.date().toString("dd/MM"))));
     Clock::set(now);
     Money valor = Money::fromCents(5000);
-    QCOMPARE(QueryUtility::lerItemHappyHour(1, &valor), inForce);
+    QCOMPARE(QueryUtility::lerItemHappyHour(1, &valor), std::optional<bool>(inForce));
     QCOMPARE(valor, Money::fromFloat(price));
     // Another entry has no happy hour.
     valor = Money::fromCents(4500);
-    QVERIFY(!QueryUtility::lerItemHappyHour(3, &valor));
+    QCOMPARE(QueryUtility::lerItemHappyHour(3, &valor), std::optional<bool>(false));
     QCOMPARE(valor, Money::fromCents(4500));
+
+    // The holidays unread: an entry with a happy hour today does not know
+    // whether it runs (nothing, the price as it was); one without any has
+    // none all the same.
+    const bool hojeTemHappyHour = inForce || holiday;
+    {
+        TestHelpers::HideTable semFeriados(QStringLiteral("feriado"));
+        QVERIFY(semFeriados.ok());
+        valor = Money::fromCents(5000);
+        QCOMPARE(QueryUtility::lerItemHappyHour(1, &valor),
+                 hojeTemHappyHour ? std::optional<bool>() : std::optional<bool>(false));
+        QCOMPARE(valor, Money::fromCents(5000));
+        QCOMPARE(QueryUtility::lerItemHappyHour(3, &valor), std::optional<bool>(false));
+    }
+    // The promotions unread: not known, unless today is a holiday (no
+    // happy hour runs on one).
+    TestHelpers::HideTable semPromocoes(QStringLiteral("promocao"));
+    QVERIFY(semPromocoes.ok());
+    valor = Money::fromCents(5000);
+    QCOMPARE(QueryUtility::lerItemHappyHour(1, &valor), holiday ? std::optional<bool>(false) : std::optional<bool>());
+    QCOMPARE(valor, Money::fromCents(5000));
 }
 
 void TestCatalogData::weekdayBit_data()
@@ -589,10 +610,10 @@ void TestCatalogData::weekdayBit()
 void TestCatalogData::holidays()
 {
     QVERIFY(m_db.exec("insert into feriado (data, descricao) values ('25/12','Natal'),('01/01','Ano novo')"));
-    QVERIFY(QueryUtility::testaFeriado("25/12"));
-    QVERIFY(QueryUtility::testaFeriado(QDate(2031, 1, 1).toString("dd/MM")));
-    QVERIFY(!QueryUtility::testaFeriado("24/12"));
-    QVERIFY(!QueryUtility::testaFeriado("' or ''='"));
+    QCOMPARE(TestHelpers::feriado("25/12"), QStringLiteral("feriado"));
+    QCOMPARE(TestHelpers::feriado(QDate(2031, 1, 1).toString("dd/MM")), QStringLiteral("feriado"));
+    QCOMPARE(TestHelpers::feriado("24/12"), QStringLiteral("dia comum"));
+    QCOMPARE(TestHelpers::feriado("' or ''='"), QStringLiteral("dia comum"));
 }
 
 // ---- payment modes, brands, payments, register ------------------------------

@@ -13,6 +13,7 @@
 #include "platform/amqp/amqpmessage.h"
 #include "platform/amqp/amqpqueue.h"
 #include "printing/jobkinds.h"
+#include "printing/printqueue.h"
 #include "tests/support/dialogdriver.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/testdatabase.h"
@@ -117,6 +118,7 @@ private slots:
     void tableFiscalCoupon();
     void billPrintQueuesAndBlocks();
     void billPrintRefusedStaysOpen();
+    void billPrinterUnreadMarksNothing();
     void billPrintNoticeReachesBroker();
     void noNoticeOutsideBrokerMode();
 
@@ -941,6 +943,31 @@ void TestFechamento::billPrintRefusedStaysOpen()
     // It closes only by its own timer, and that was not started.
     QVERIFY(!d.fechamentoAgendado());
     QVERIFY(d.isVisible());
+}
+
+// The bill's printer could not be read: the operator is told the bill will
+// not come, and the table is neither marked nor its bill queued (it was
+// taken for "no printer chosen" before).
+void TestFechamento::billPrinterUnreadMarksNothing()
+{
+    MessageRecorder rec;
+    const int idMesa = addTable(15, 2, 45);
+    FechamentoConta d(nullptr);
+    d.SetValues(0, tables(), 0, Money(), 0, QString(), false);
+    d.show();
+    {
+        TestHelpers::HideTable semImpressoras(QStringLiteral("impressoras"));
+        QVERIFY(semImpressoras.ok());
+        rec.clear();
+        click(&d, "pushButton_imprimirrecibo");
+    }
+    QCOMPARE(rec.texts(), QStringList{Utility::textoImpressoraNaoLida(QStringLiteral("a conta"))});
+    QCOMPARE(count("select count(*) from fila_impressao"), 0);
+    QCOMPARE(scalar(QString("select block from mesa where id_mesa=%1").arg(idMesa)).toInt(), 0);
+    // Read again, the same click prints it.
+    click(&d, "pushButton_imprimirrecibo");
+    QCOMPARE(count("select count(*) from fila_impressao"), 1);
+    QCOMPARE(scalar(QString("select block from mesa where id_mesa=%1").arg(idMesa)).toInt(), 1);
 }
 
 void TestFechamento::billPrintNoticeReachesBroker()

@@ -21,6 +21,7 @@
 #include "shell/myserver.h"
 #include "shell/mythread.h"
 #include "tests/lanserver/testnetwork.h"
+#include "tests/support/printserverport.h"
 #include "tests/support/testdatabase.h"
 
 #include <QFile>
@@ -160,6 +161,8 @@ private slots:
     void overlongIdListRefused();
     void clientThatNeverReadsStaysBounded();
     void peerCheckReadsNoDatabase();
+    void withoutAPortNothingListens_data();
+    void withoutAPortNothingListens();
 
 private:
     // A connection to the server from address n of the test network, or
@@ -220,13 +223,12 @@ void TestLanServer::init()
         listaEntrega.clear();
     }
     listStations(true);
-    portaServer = 0;
     m_server = std::make_unique<MyServer>();
     {
         // Listening inside, the server is reached by the test network only.
         InsideTestNetwork inside(m_net);
         QVERIFY(inside.entered());
-        m_server->startServer1();
+        QVERIFY(TestHelpers::startOnFreePort(*m_server));
     }
     QVERIFY(serverActive);
 }
@@ -731,6 +733,32 @@ void TestLanServer::peerCheckReadsNoDatabase()
         QVERIFY(!MyServer::selfListed());
     }
     QCOMPARE(statements() - antes, 1);
+}
+
+void TestLanServer::withoutAPortNothingListens_data()
+{
+    QTest::addColumn<int>("porta");
+    QTest::addColumn<QString>("registro");
+    QTest::newRow("none set") << 0 << "Servidor de impressão não iniciado: nenhuma porta cadastrada para esta estação";
+    QTest::newRow("not a port") << 70000
+                                << "Servidor de impressão não iniciado: a porta 70000 cadastrada para esta estação "
+                                   "não é válida";
+}
+
+// A workstation without a port of its own (no servidores row, or not in
+// server mode) does not listen on one the system picks, which no other
+// workstation could know: it says so, and tells that it is not serving.
+void TestLanServer::withoutAPortNothingListens()
+{
+    QFETCH(int, porta);
+    QFETCH(QString, registro);
+    portaServer = porta;
+    MyServer semPorta;
+    QTest::ignoreMessage(QtWarningMsg, qPrintable(registro));
+    semPorta.startServer1();
+    QVERIFY(!serverActive);
+    QVERIFY(!semPorta.isListening());
+    QCOMPARE(semPorta.serverPort(), quint16(0));
 }
 
 QTEST_MAIN(TestLanServer)

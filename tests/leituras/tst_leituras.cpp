@@ -100,6 +100,7 @@ private slots:
     void readerTellsFailureFromNone_data();
     void readerTellsFailureFromNone();
     void routesNotReadAreNotKept();
+    void holidaysNotReadAreNotKept();
     void screenSaysItsPaperWillNotCome_data();
     void screenSaysItsPaperWillNotCome();
     void comandaNotPrintedWithoutItsRoutes();
@@ -118,7 +119,7 @@ void TestLeituras::initTestCase()
     hostname = kHost;
     QVERIFY(m_db.exec(QStringLiteral(
         "insert into tipo (id_tipo, tipo) values (1,'Pizza');\n"
-        "insert into tamanho (id_tamanho, tamanho) values (1,'Grande');\n"
+        "insert into tamanho (id_tamanho, tamanho, codpdv) values (1,'Grande','G'),(2,'Broto','B');\n"
         "insert into item (id_item, id_tipo, item_nome) values (1,1,'CALABRESA');\n"
         "insert into preco (id_preco, id_item, id_tamanho, id, preco, ativo) values (1,1,1,'101',40,1);\n"
         "insert into menu (id_menu, itemmenu, tipomenu) values (1,'Pizzas',1);\n"
@@ -131,7 +132,8 @@ void TestLeituras::initTestCase()
         "insert into impressoras (id_impressora, nome_sistema, printer_name, hostname) values"
         " (1, 'balcao', 'Balcão', 'caixa01'), (2, 'bar', 'Bar', 'bar');\n"
         "insert into servidores (hostname, ip, porta) values ('caixa01', '10.0.0.5', '9100');\n"
-        "insert into lugar_prt (cod_botao, hostname, id_impressora) values (1, 'caixa01', 1)")));
+        "insert into lugar_prt (cod_botao, hostname, id_impressora) values (1, 'caixa01', 1);\n"
+        "insert into feriado (data, descricao) values ('25/12', 'Natal')")));
 }
 
 void TestLeituras::init()
@@ -194,6 +196,46 @@ void TestLeituras::readerTellsFailureFromNone_data()
     QTest::newRow("printer route") << "lugar_prt" << rota(1) << "balcao:caixa01 1" << rota(7);
     QTest::newRow("printer route, screen open") << "lugar_prt" << rotaAberta(1) << "balcao:caixa01 1" << rotaAberta(7);
     QTest::newRow("shop code") << "cardapio" << item(QStringLiteral("101")) << "4 1" << item(QStringLiteral("999"));
+
+    auto feriado = [](const QString &dia) {
+        return Leitor([dia] {
+            const QueryUtility::FeriadoLido f = QueryUtility::testaFeriado(dia);
+            return !f.lido ? kFalhou : f.feriado ? QStringLiteral("feriado") : kNenhum;
+        });
+    };
+    auto feriadoAberto = [feriado](const QString &dia) {
+        return Leitor([feriado, dia] {
+            OpeningCache abertura;
+            return feriado(dia)();
+        });
+    };
+    auto impressora = [](const QString &nome) {
+        return Leitor([nome] { return deInt(QueryUtility::LeImpressoraV2(nome)); });
+    };
+    auto botao = [](int codigo) {
+        return Leitor([codigo] { return deTexto(QueryUtility::ProcuraImpressora(codigo, kHost)); });
+    };
+    auto tamanho = [](const QString &codigo) {
+        return Leitor([codigo] { return deInt(QueryUtility::lerTamanhobyId(codigo)); });
+    };
+    auto itemTamanho = [](const QString &codigo, int idTamanho) {
+        return Leitor([codigo, idTamanho] {
+            int tipo = 99;
+            const QString id = deInt(QueryUtility::lerItembyIdTam(codigo, idTamanho, &tipo));
+            return QStringLiteral("%1 %2").arg(id).arg(tipo);
+        });
+    };
+    QTest::newRow("holiday") << "feriado" << feriado(QStringLiteral("25/12")) << "feriado"
+                             << feriado(QStringLiteral("24/12"));
+    QTest::newRow("holiday, screen open") << "feriado" << feriadoAberto(QStringLiteral("25/12")) << "feriado"
+                                          << feriadoAberto(QStringLiteral("24/12"));
+    QTest::newRow("printer by name") << "impressoras" << impressora(QStringLiteral("bar:bar")) << "2"
+                                     << impressora(QStringLiteral("cozinha:bar"));
+    QTest::newRow("button's printer") << "lugar_prt" << botao(1) << "balcao" << botao(7);
+    QTest::newRow("size by shop code") << "tamanho" << tamanho(QStringLiteral("B")) << "2"
+                                       << tamanho(QStringLiteral("X"));
+    QTest::newRow("shop code in a size") << "cardapio" << itemTamanho(QStringLiteral("101"), 1) << "4 1"
+                                         << itemTamanho(QStringLiteral("101"), 2);
 }
 
 void TestLeituras::readerTellsFailureFromNone()
@@ -227,6 +269,21 @@ void TestLeituras::routesNotReadAreNotKept()
     const QueryUtility::RotaLida rota = QueryUtility::RotaImpressora(1, kHost);
     QVERIFY(rota.lida);
     QCOMPARE(rota.impressora, QStringLiteral("balcao:caixa01"));
+}
+
+// Nor are holidays: a day whose holidays could not be read while the sales
+// screen is open is asked of the server again at the next line.
+void TestLeituras::holidaysNotReadAreNotKept()
+{
+    OpeningCache abertura;
+    {
+        HideTable hidden(QStringLiteral("feriado"));
+        QVERIFY(hidden.ok());
+        QVERIFY(!QueryUtility::testaFeriado(QStringLiteral("25/12")).lido);
+    }
+    const QueryUtility::FeriadoLido natal = QueryUtility::testaFeriado(QStringLiteral("25/12"));
+    QVERIFY(natal.lido);
+    QVERIFY(natal.feriado);
 }
 
 void TestLeituras::screenSaysItsPaperWillNotCome_data()

@@ -29,6 +29,7 @@
 #include "tests/support/messagerecorder.h"
 #include "tests/support/satemulator.h"
 #include "tests/support/shopdriver.h"
+#include "tests/support/printserverport.h"
 #include "tests/support/testdatabase.h"
 #include "tests/support/testhelpers.h"
 
@@ -605,10 +606,8 @@ void TestPapelVenda::waiterRoundPrintsWithinFiveSecondsInServerMode()
     MessageRecorder messages;
     libsat = 0;
     QVERIFY(QueryUtility::GravarConfig(ConfigTag::ModoSpooler, QStringLiteral("3")));
-    portaServer = 0;
     MyServer server;
-    server.startServer1();
-    QVERIFY(serverActive);
+    QVERIFY(TestHelpers::startOnFreePort(server));
     QVERIFY(run(QStringLiteral("insert into servidores (hostname, ip, porta) values ('%1', '127.0.0.1', '%2')")
                     .arg(kHost)
                     .arg(server.serverPort())));

@@ -1,6 +1,7 @@
 // The online-order acceptance list and the reduced sales cart screen, driven
 // offscreen on the private MariaDB with fake iFood and web-shop servers.
 #include "app/clock.h"
+#include "app/copiasloja.h"
 #include "app/globals.h"
 #include "app/installsettings.h"
 #include "app/queryutility.h"
@@ -146,6 +147,8 @@ private slots:
     void serviceRefusalKeepsAcceptance();
     void couponAfterTheAcceptanceIsCommitted();
     void badCpfLeavesNothingOut();
+    void acceptanceWaitsForTheSatSwitch_data();
+    void acceptanceWaitsForTheSatSwitch();
     void serviceHearsOfTheAcceptanceOnlyOnceStored();
     void integrationErrors_data();
     void integrationErrors();
@@ -227,6 +230,8 @@ void TestPedidoOnline::init()
     ifood_hostname = hostname = kHost;
     config = 0;
     libsat = 0;
+    // The start-up read this workstation's SAT switch.
+    CopiasLoja::marcar(CopiasLoja::Sat, true);
     cozinha = QStringLiteral("0");
     NumVias = 0;
     modoSpooler = 0;
@@ -560,6 +565,100 @@ void TestPedidoOnline::badCpfLeavesNothingOut()
     PedidoOnline::setEmissorCupom({});
     libsat = 0;
     NumVias = 1;
+}
+
+void TestPedidoOnline::acceptanceWaitsForTheSatSwitch_data()
+{
+    QTest::addColumn<QString>("origem");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<bool>("kitchen");
+    QTest::addColumn<QString>("dados");
+    QTest::addColumn<bool>("espera"); // held while the switch is unread
+    QTest::addColumn<int>("esperado"); // the status once accepted
+    QTest::addColumn<int>("cupons");   // coupons asked for once accepted
+    const QString nada = QStringLiteral("{}");
+    QTest::newRow("iFood, counter") << "IFOOD" << 128 << false << nada << true << 1 << 1;
+    QTest::newRow("iFood, kitchen") << "IFOOD" << 128 << true << nada << true << 2 << 1;
+    QTest::newRow("iFood, scheduled due") << "IFOOD" << 1024 << false << nada << true << 1 << 1;
+    // Accepted as scheduled, it takes its coupon only when it is due.
+    QTest::newRow("iFood, scheduled") << "IFOOD" << 4096 << false << nada << false << 1024 << 0;
+    QTest::newRow("service, counter") << "MOXARO" << 128 << false << nada << true << 1 << 1;
+    // A table order's coupon comes with the table's bill.
+    QTest::newRow("service, table") << "MOXARO" << 128 << false << R"({"mesa":"5"})" << false << -1 << 0;
+}
+
+// This workstation's SAT switch could not be read at the start: an online
+// order that would take its coupon now is not accepted (nothing written,
+// nothing asked of the channel or the device), and the cashier is told why
+// and that it is read again by itself; once read, the same click accepts it
+// with its coupon. An acceptance that takes no coupon now goes on.
+void TestPedidoOnline::acceptanceWaitsForTheSatSwitch()
+{
+    QFETCH(QString, origem);
+    QFETCH(int, status);
+    QFETCH(bool, kitchen);
+    QFETCH(QString, dados);
+    QFETCH(bool, espera);
+    QFETCH(int, esperado);
+    QFETCH(int, cupons);
+    libsat = 2;
+    NumVias = 1;
+    cozinha = kitchen ? QStringLiteral("1") : QStringLiteral("0");
+    QVERIFY(run(QStringLiteral("insert into mesa (id_mesa, num_mesa, abertura_mesa, fechamento_mesa) values "
+                                "(40, 5, %1, 0)")
+                     .arg(kT - 3600)));
+    QVERIFY(run(QStringLiteral("insert into pedido (id_pedido, status, id_mesa, total, horario) values "
+                                "(600, 1, 40, 20, %1)")
+                     .arg(kT - 3600)));
+    addOrder(650, status, origem, QStringLiteral("897"), kT - 60, QString(), dados);
+    QList<int> emitidos;
+    PedidoOnline::setEmissorCupom([&](Login *, int pedido, Money, const QString &, const QString &) {
+        emitidos << pedido;
+        return true;
+    });
+    auto aceitar = [] {
+        PedidoOnline d;
+        d.SetValue(nullptr, 0);
+        QVERIFY(clickOrder(d, 650));
+        child<QPushButton>(&d, "pushButton")->click();
+    };
+    auto acoesNosCanais = [this] {
+        int n = 0;
+        for (const auto &r : m_ifood.requests() + m_servico.requests())
+            if (r.path.contains("/orders/"))
+                ++n;
+        return n;
+    };
+    MessageRecorder rec;
+    CopiasLoja::marcar(CopiasLoja::Sat, false);
+    aceitar();
+    const QString aviso = QStringLiteral(
+        "Não foi possível ler a configuração do SAT desta estação (se ela emite cupom fiscal): o pedido 650 não "
+        "foi confirmado, para não ficar sem o seu cupom.\nO programa tenta ler de novo sozinho a cada 20 segundos; "
+        "confirme o pedido depois.");
+    if (espera) {
+        // Told once (closing with the order still pending says so too).
+        QVERIFY2(rec.texts().count(aviso) == 1, qPrintable(rec.texts().join('|')));
+        QCOMPARE(orderStatus(650), status);
+        QCOMPARE(acoesNosCanais(), 0);
+        QVERIFY(TestHelpers::brokerOutbox().isEmpty());
+        QVERIFY(emitidos.isEmpty());
+        QCOMPARE(scalar("select count(*) from fila_impressao").toInt(), 0);
+        // Read again: the same click accepts it.
+        CopiasLoja::marcar(CopiasLoja::Sat, true);
+        rec.clear();
+        aceitar();
+    }
+    QVERIFY2(!rec.sawText(aviso), qPrintable(rec.texts().join('|')));
+    if (esperado < 0) // merged into the table's order
+        QCOMPARE(scalar("select count(*) from pedido where id_pedido=650").toInt(), 0);
+    else
+        QCOMPARE(orderStatus(650), esperado);
+    QCOMPARE(emitidos, cupons ? QList<int>{650} : QList<int>());
+    QCOMPARE(acoesNosCanais(), 1);
+    PedidoOnline::setEmissorCupom({});
+    CopiasLoja::marcar(CopiasLoja::Sat, true);
+    libsat = 0;
 }
 
 void TestPedidoOnline::couponAfterTheAcceptanceIsCommitted()

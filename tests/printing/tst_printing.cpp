@@ -120,6 +120,8 @@ private slots:
     void comparaItens();
     void insertItemTableWidget();
     void insertItemTableWidgetHappyHour();
+    void insertItemTableWidgetHolidaysUnread_data();
+    void insertItemTableWidgetHolidaysUnread();
     void insertListTableWidget();
     void lineValuesToTheCent_data();
     void lineValuesToTheCent();
@@ -808,6 +810,54 @@ void TestPrinting::insertItemTableWidgetHappyHour()
     QTableWidget table;
     Utility::InsertItemTableWidget({calabresa}, {}, {}, &table);
     QCOMPARE(table.item(0, 6)->text(), QStringLiteral("50.00"));
+}
+
+void TestPrinting::insertItemTableWidgetHolidaysUnread_data()
+{
+    QTest::addColumn<QTime>("hora");
+    QTest::addColumn<double>("happyHour"); // the entry's happy-hour price
+    QTest::addColumn<QString>("preco");    // what the line takes
+    QTest::addColumn<bool>("avisa");
+    // Whether today is a holiday is not known: inside the window the line
+    // takes the lower of the two prices, and the operator is told.
+    QTest::newRow("inside the window") << QTime(19, 0) << 39.9 << "39.90" << true;
+    QTest::newRow("outside the window") << QTime(21, 0) << 39.9 << "50.00" << false;
+    // A happy-hour price above the normal one is never taken unknowing.
+    QTest::newRow("dearer happy hour") << QTime(19, 0) << 55.0 << "50.00" << true;
+    QTest::newRow("same price") << QTime(19, 0) << 50.0 << "50.00" << false;
+}
+
+void TestPrinting::insertItemTableWidgetHolidaysUnread()
+{
+    QFETCH(QTime, hora);
+    QFETCH(double, happyHour);
+    QFETCH(QString, preco);
+    QFETCH(bool, avisa);
+    seedCatalogue();
+    QVERIFY(m_db.clear({QStringLiteral("promocao"), QStringLiteral("feriado")}));
+    QVERIFY(m_db.exec(QStringLiteral("update preco set promocao=%1 where id_preco=1").arg(happyHour)));
+    QVERIFY(m_db.exec(QStringLiteral("insert into promocao (idPreco, tipoPromo, diaSemana, startDate, endDate) "
+                                     "values (1, 2, 127, %1, %2)")
+                          .arg(QDateTime(QDate(2026, 3, 1), QTime(18, 0)).toSecsSinceEpoch())
+                          .arg(QDateTime(QDate(2026, 3, 31), QTime(20, 0)).toSecsSinceEpoch())));
+    const int calabresa = m_db.scalar(QStringLiteral("select id_cardapio from cardapio where id_preco=1")).toInt();
+    const int cola = m_db.scalar(QStringLiteral("select id_cardapio from cardapio where id_preco=4")).toInt();
+    Clock::set(QDateTime(QDate(2026, 3, 10), hora));
+    MessageRecorder messages;
+    QTableWidget table;
+    {
+        TestHelpers::HideTable semFeriados(QStringLiteral("feriado"));
+        QVERIFY(semFeriados.ok());
+        Utility::InsertItemTableWidget({calabresa, cola}, {}, {}, &table);
+    }
+    QCOMPARE(table.rowCount(), 2);
+    QCOMPARE(table.item(0, 6)->text(), preco);
+    // An entry without a happy hour is not touched by the question.
+    QCOMPARE(table.item(1, 6)->text(), QStringLiteral("6.00"));
+    const QString aviso = QStringLiteral(
+        "Não foi possível ler a lista de feriados: não se sabe se hoje é feriado, dia sem Happy Hour.\nCalabresa: "
+        "entrou com o menor preço, entre o normal e o de Happy Hour. Se hoje for feriado, o preço certo é o normal.");
+    QCOMPARE(messages.texts(), avisa ? QStringList{aviso} : QStringList());
 }
 
 void TestPrinting::insertListTableWidget()

@@ -22,6 +22,7 @@
 #include "shell/principal.h"
 #include "shell/printspooler.h"
 #include "tests/support/messagerecorder.h"
+#include "tests/support/printserverport.h"
 #include "tests/support/testdatabase.h"
 #include "tests/support/testhelpers.h"
 
@@ -206,6 +207,7 @@ private slots:
     void enqueue();
     void wakeUpWithoutServer();
     void wakeUpWithTheServerUnread();
+    void wakeUpWithThePrinterUnread();
     void wakeUpFromAnyRole();
     void unansweredWakeUpIsReportedAndSentAgain_data();
     void unansweredWakeUpIsReportedAndSentAgain();
@@ -692,6 +694,28 @@ void TestPrintPipeline::wakeUpWithTheServerUnread()
     QVERIFY(!PrintWakeUp::instance()->unanswered());
 }
 
+// The printer itself could not be read: its workstation is not known, so
+// nobody is woken, and the operator is told (it was taken for a printer that
+// does not exist, unsaid).
+void TestPrintPipeline::wakeUpWithThePrinterUnread()
+{
+    MessageRecorder messages;
+    QSignalSpy failed(PrintWakeUp::instance(), &PrintWakeUp::failed);
+    addPrinter(QStringLiteral("termica"), kOther, QStringLiteral("/dev/usb/lp0:1"), 6);
+    addServer(kOther, QStringLiteral("127.0.0.1"), 9);
+    modoSpooler = 3;
+    errorClient = false;
+    TestHelpers::HideTable recusada(QStringLiteral("impressoras"));
+    QVERIFY(recusada.ok());
+    QVERIFY(!Utility::spoolerPedido(QStringLiteral("termica:caixa01")));
+    QVERIFY(errorClient);
+    QCOMPARE(failed.size(), 1);
+    QCOMPARE(failed.at(0).at(0).toString(), QStringLiteral("termica"));
+    QCOMPARE(failed.at(0).at(1).toString(),
+             QStringLiteral("o servidor de impressão da estação da impressora não pôde ser lido"));
+    QVERIFY(!PrintWakeUp::instance()->unanswered());
+}
+
 // A wake-up no longer hangs on the main dialog's socket of a cashier: a
 // waiter's workstation, where none was made, wakes the print server too.
 void TestPrintPipeline::wakeUpFromAnyRole()
@@ -702,10 +726,8 @@ void TestPrintPipeline::wakeUpFromAnyRole()
     gSocket = nullptr;
     modoSpooler = 3;
     addPrinter(QStringLiteral("termica"), kOther, QStringLiteral("/dev/usb/lp0:1"), 6);
-    portaServer = 0;
     MyServer server;
-    server.startServer1();
-    QVERIFY(serverActive);
+    QVERIFY(TestHelpers::startOnFreePort(server));
     addServer(kOther, QStringLiteral("127.0.0.1"), server.serverPort());
     MyServer::refreshAllowedPeers(); // as its timer does, a minute at most later
     QVERIFY(Utility::spoolerPedido(QStringLiteral("termica:caixa01")));
@@ -1236,11 +1258,9 @@ void TestPrintPipeline::protocol()
     QVERIFY(m_db.exec(QStringLiteral("delete from pedido where id_pedido in (12, 13, 14, 21, 22);\n"
                                      "insert into pedido (id_pedido, status) values (12, 4), (13, 8), (14, 2), (21, 4),"
                                      " (22, 4)")));
-    portaServer = 0;
     MyServer server;
     addServer(kHost, QStringLiteral("127.0.0.1"), 9100);
-    server.startServer1();
-    QVERIFY(serverActive);
+    QVERIFY(TestHelpers::startOnFreePort(server));
     const QString secret = QLatin1Char(LanToken::kSeparator) + QString::fromLatin1(LanToken::forPort(server.serverPort()));
     message.replace(QStringLiteral("{s}"), secret);
     answer.replace(QStringLiteral("{s}"), secret);
@@ -1290,10 +1310,8 @@ void TestPrintPipeline::serverModeTick()
     device.close();
     addPrinter(QStringLiteral("usb"), kHost, QStringLiteral("/dev/usb/lp0"), 6);
 
-    portaServer = 0;
     MyServer server;
-    server.startServer1();
-    QVERIFY(serverActive);
+    QVERIFY(TestHelpers::startOnFreePort(server));
     addServer(kHost, QStringLiteral("127.0.0.1"), server.serverPort());
     MyServer::refreshAllowedPeers();
 
@@ -1336,10 +1354,8 @@ void TestPrintPipeline::serverModeWakeUpPrintsWholeQueue()
     QVERIFY(printer.listen(QHostAddress::LocalHost, 0));
     addPrinter(QStringLiteral("rede"), kHost, QStringLiteral("127.0.0.1/%1").arg(printer.serverPort()), 6);
 
-    portaServer = 0;
     MyServer server;
-    server.startServer1();
-    QVERIFY(serverActive);
+    QVERIFY(TestHelpers::startOnFreePort(server));
     addServer(kHost, QStringLiteral("127.0.0.1"), server.serverPort());
     MyServer::refreshAllowedPeers();
     flagentrada = false; // the first tick would open the sales screen

@@ -1095,7 +1095,7 @@ void TestPromocao::holidayRefusedByTheServiceStaysLocal()
     QCOMPARE(TestHelpers::modelColumn(*child<QTableView>(&dialog, "tableView_feriado")->model(), 1),
              QStringList{"02/11"});
     // It still counts at the counter.
-    QVERIFY(QueryUtility::testaFeriado(QStringLiteral("02/11")));
+    QCOMPARE(TestHelpers::feriado(QStringLiteral("02/11")), QStringLiteral("feriado"));
 }
 
 void TestPromocao::holidaysWithoutTheService()

@@ -143,13 +143,14 @@ qint64 arredonda(qint64 a, qint64 b)
 // dearest flavour (or the average, to the centavo) times the quantity, and
 // that is shared among its lines in the order they were written, with
 // Money::split (or, with the average, by the running sums of the prices).
+// A cancelled order, or one iFood cancelled, sold nothing.
 // The report's own statement must give these rows to the cent.
 QStringList itensEmCentavos(qint64 ini, qint64 fim, const QString &tipo, bool media)
 {
     QSqlQuery q;
     q.prepare(QStringLiteral(
         "select d.id_pedidodetalhe, d.id_pedido, d.hora, d.qtde, d.preco, coalesce(d.fracao, 1), menu.tipomenu, "
-        "preco.id_preco, item.item_nome, tipo.tipo, tamanho.tamanho from pedido "
+        "preco.id_preco, item.item_nome, tipo.tipo, tamanho.tamanho, pedido.status from pedido "
         "inner join pedido_detalhe d on d.id_pedido=pedido.id_pedido "
         "inner join cardapio on d.id_cardapio=cardapio.id_cardapio inner join menu on cardapio.id_menu=menu.id_menu "
         "inner join preco on cardapio.id_preco=preco.id_preco inner join item on preco.id_item=item.id_item "
@@ -171,11 +172,15 @@ QStringList itensEmCentavos(qint64 ini, qint64 fim, const QString &tipo, bool me
         out << q.lastError().text();
         return out;
     }
-    while (q.next())
+    while (q.next()) {
+        const int status = q.value(11).toInt();
+        if ((status & Status::Cancelado) || status == Status::CancIfood)
+            continue;
         linhas << L{q.value(0).toInt(), q.value(1).toInt(), q.value(2).toLongLong(), q.value(3).toDouble(),
                     Money::fromVariant(q.value(4)), q.value(5).toInt(), q.value(6).toInt(), q.value(7).toInt(),
                     q.value(8).toString() + QLatin1Char('|') + q.value(9).toString() + QLatin1Char('|')
                         + q.value(10).toString()};
+    }
     const int mask = tipo.isEmpty() ? 1 : 255;
     QMap<int, QPair<double, Money>> porPreco;
     QMap<int, QString> nomes;
@@ -516,13 +521,14 @@ void TestReports::seedMonth()
                           .arg(t(2, 28, 23, 59, 59))
                           .arg(t(3, 2, 15))));
     // A half-and-half large pizza, two cans and a stuffed crust; a whole
-    // large and a small calabresa; a whole mussarela; a sweet pastel. The
-    // stock batch has already taken them into the consumption history.
+    // large and a small calabresa; a whole mussarela; a sweet pastel; and
+    // the cancelled order's small calabresa and can, which were not sold.
+    // The stock batch has already taken them into the consumption history.
     QVERIFY(m_db.exec(QStringLiteral(
         "insert into pedido_detalhe (id_pedido, id_cardapio, qtde, preco, fracao, consumido) values "
         "(1, 11, 1, 50, 2, 1), (1, 13, 1, 40, 2, 1), (1, 14, 2, 6, 1, 1), (1, 15, 1, 8, 1, 1), "
-        "(2, 11, 1, 50, 1, 1), (2, 12, 1, 30, 1, 1), (3, 13, 1, 40, 1, 1), (4, 16, 1, 10, 1, 1), "
-        "(7, 11, 9, 50, 1, 1)")));
+        "(2, 11, 1, 50, 1, 1), (2, 12, 1, 30, 1, 1), (3, 13, 1, 40, 1, 1), (5, 16, 1, 10, 1, 1), "
+        "(4, 12, 1, 30, 1, 1), (4, 14, 1, 6, 1, 1), (7, 11, 9, 50, 1, 1)")));
 }
 
 // ---- frame and order list -----------------------------------------------------------------
@@ -843,9 +849,11 @@ void TestReports::refreshTotalsMatchTheOrders()
     // half-and-half pizza and a service fee, a delivery with a three-flavour
     // pizza (its total changed by hand), a ten-centavo counter sale, an iFood
     // order wholly discounted (iFood pays the discount), a tab order at the
-    // period's last second (in the sums, not in the ticket averages), and a
+    // period's last second (in the sums, not in the ticket averages), a
     // cancelled delivery with a discount and both fees, its payment gone
-    // with the cancellation (in the list, in no sum of what was sold).
+    // with the cancellation, and an iFood order iFood cancelled, not yet
+    // answered at the online list (both in the list, in no sum of what was
+    // sold, their items in no item sold).
     struct O {
         int id;
         const char *total, *desconto, *entrega, *servico, *ifood;
@@ -862,7 +870,8 @@ void TestReports::refreshTotalsMatchTheOrders()
         {42, "0.10", "0", "0", "0", "0", 16, 0, 0, t(5, 6, 9), 1, "0.10", 1, 0, "0.10"},
         {43, "3.33", "3.33", "0", "0", "3.33", 16, 8, 0, t(5, 6, 12), 32, "0.00", 32, 0, "33.33"},
         {44, "10.01", "0", "0", "0", "0", 16, 0, 2, t(5, 6, 23, 59, 59), 1, "10.01", 1, 0, "10.01"},
-        {45, "20.00", "2.00", "4.00", "2.00", "1.00", 32, 7, 0, t(5, 6, 13), 1, "0", 1, 0, "0"},
+        {45, "20.00", "2.00", "4.00", "2.00", "1.00", 32, 7, 0, t(5, 6, 13), 1, "0", 1, 0, "20.00"},
+        {46, "15.00", "0", "0", "0", "0", 32384, 8, 0, t(5, 6, 14), 32, "0", 32, 0, "15.00"},
     };
     for (const O &p : pedidos)
         QVERIFY(m_db.exec(QStringLiteral("insert into pedido (id_pedido, user_caixa, user_entrada, user_entrega, total, "
@@ -886,13 +895,14 @@ void TestReports::refreshTotalsMatchTheOrders()
         "insert into pedido_detalhe (id_pedido, id_cardapio, hora, qtde, preco, fracao, consumido) values "
         "(40, 11, 500, 1, 50, 2, 1), (40, 13, 500, 1, 40, 2, 1), (40, 14, 501, 2, 6, 1, 1), "
         "(41, 11, 600, 1, 50, 3, 1), (41, 13, 600, 1, 40, 3, 1), (41, 16, 600, 1, 10, 3, 1), "
-        "(42, 14, 700, 1, 0.10, 1, 1), (43, 12, 800, 1, 33.33, 1, 1), (44, 14, 900, 1, 10.01, 1, 1)")));
+        "(42, 14, 700, 1, 0.10, 1, 1), (43, 12, 800, 1, 33.33, 1, 1), (44, 14, 900, 1, 10.01, 1, 1), "
+        "(45, 12, 850, 1, 16.67, 1, 1), (45, 14, 851, 1, 3.33, 1, 1), (46, 11, 860, 1, 15, 1, 1)")));
 
     // What the screen must show, summed here from the orders above.
     auto m = [](const char *v) { return *Money::fromPlain(QLatin1String(v)); };
     const qint64 fim = t(5, 6, 23, 59, 59);
-    // The cancelled delivery is in the list (every status) and the items,
-    // but in no sum of what was sold.
+    // The cancelled orders are in the list (every status), but in no sum of
+    // what was sold nor in the items sold.
     Money totais, selecao, descontos, entregas, servicos, ifood, pago, pagoOnline, itens, cancelados;
     Money liquido, liquidoFone, liquidoMesa, liquidoComanda;
     int vendidos = 0, nCancelados = 0, nMedia = 0, nFone = 0, nMesa = 0, nComanda = 0, pessoasMesa = 0;
@@ -901,13 +911,13 @@ void TestReports::refreshTotalsMatchTheOrders()
         pago += m(p.pago);
         if (p.modo == 32)
             pagoOnline += m(p.pago);
-        itens += m(p.itens);
-        if (p.status == 32) {
+        if (p.status == 32 || p.status == 32384) {
             cancelados += m(p.total);
             ++nCancelados;
             continue;
         }
         ++vendidos;
+        itens += m(p.itens);
         totais += m(p.total);
         descontos += m(p.desconto);
         entregas += m(p.entrega);
@@ -1504,16 +1514,19 @@ void TestReports::itemsSoldMatchTheLineByLineSums()
     // Beyond the month's orders: a three-flavour pizza beside a whole one
     // added in the same second, a split small pizza, a split add-on (not a
     // Menu group: no dearest flavour), a line with no fraction, a cancelled
-    // order's split pizza, an order with a service fee, and odd prices.
+    // order's split pizza and an iFood-cancelled order's lines (neither
+    // sold), an order with a service fee, and odd prices.
     QVERIFY(m_db.exec(QStringLiteral(
         "insert into pedido (id_pedido, user_caixa, total, servico, pagamento, horario, status) values "
-        "(20, 'ana', 97.3, 9.73, 1, %1, 16), (21, 'ana', 45, 0, 1, %2, 32), (22, 'ana', 33.9, 0, 1, %3, 16);\n"
+        "(20, 'ana', 97.3, 9.73, 1, %1, 16), (21, 'ana', 45, 0, 1, %2, 32), (22, 'ana', 33.9, 0, 1, %3, 16), "
+        "(23, 'IFOOD', 80, 0, 32, %3, 32384);\n"
         "insert into pedido_detalhe (id_pedido, id_cardapio, hora, qtde, preco, fracao, consumido) values "
         "(20, 11, 100, 1, 50, 3, 1), (20, 13, 100, 1, 40, 3, 1), (20, 16, 100, 1, 10, 3, 1), "
         "(20, 13, 100, 1, 40, 1, 1), (20, 12, 101, 2, 30, 2, 1), (20, 13, 101, 2, 40.9, 2, 1), "
         "(20, 15, 102, 1, 8, 2, 1), (20, 17, 102, 1, 6.35, 2, 1), (20, 14, 103, 3, 5.99, null, 1), "
         "(21, 11, 200, 1, 50, 2, 1), (21, 13, 200, 1, 40, 2, 1), "
-        "(22, 12, 300, 1, 33.9, 1, 1), (22, 14, 300, 7, 6.1, 1, 1)")
+        "(22, 12, 300, 1, 33.9, 1, 1), (22, 14, 300, 7, 6.1, 1, 1), "
+        "(23, 11, 400, 1, 50, 2, 1), (23, 13, 400, 1, 40, 2, 1), (23, 14, 401, 5, 6, 1, 1)")
                           .arg(t(3, 20, 19))
                           .arg(t(3, 21, 20))
                           .arg(t(3, 22, 21))));

@@ -1125,17 +1125,21 @@ void TestShopData::itemsSold()
     seedCatalogue();
     m_db.clear({QStringLiteral("pedido"), QStringLiteral("pedido_detalhe")});
     QVERIFY(m_db.exec(QStringLiteral(
-        "insert into pedido (id_pedido, horario, status) values (1, 1000, 16), (2, 2000, 32), (3, 3000, 16);"
+        "insert into pedido (id_pedido, horario, status) values (1, 1000, 16), (2, 2000, 32), (3, 3000, 16), "
+        "(4, 1500, 32384), (5, 1600, 8192);"
         "insert into pedido_detalhe (id_pedido, id_cardapio, qtde, preco) values (1, 11, 2, 50), (2, 12, 1, 48), "
-        "(1, 13, 3, 4), (1, 15, 10, 6), (3, 11, 5, 50)")));
+        "(1, 13, 3, 4), (1, 15, 10, 6), (3, 11, 5, 50), (4, 12, 2, 48), (4, 11, 1, 50), (5, 15, 1, 6)")));
     QSqlQueryModel model;
     QVERIFY(QueryUtility::LerItensVendidos(1000, 2000, QString(), &model));
     QCOMPARE(model.columnCount(), 6);
-    // Menu groups only; a cancelled order counts too.
-    QCOMPARE(modelColumn(model, 0), (QStringList{QStringLiteral("PIZZA FRANGO CATUPIRY"), QStringLiteral("REFRIGERANTE"),
-                                                QStringLiteral("PIZZA CATUPIRY COM FRANGO")}));
+    // Menu groups only. A cancelled order, or one iFood cancelled, sold
+    // nothing; one whose customer asked for the cancellation is still a
+    // sale until it is answered.
+    QCOMPARE(modelColumn(model, 0), (QStringList{QStringLiteral("PIZZA FRANGO CATUPIRY"), QStringLiteral("REFRIGERANTE")}));
     QCOMPARE(model.index(0, 3).data().toDouble(), 2.0);
     QCOMPARE(model.index(0, 5).data().toDouble(), 100.0);
+    QCOMPARE(model.index(1, 3).data().toDouble(), 11.0);
+    QCOMPARE(model.index(1, 5).data().toDouble(), 66.0);
     QVERIFY(QueryUtility::LerItensVendidos(1000, 2000, QStringLiteral("insumo"), &model));
     QCOMPARE(modelColumn(model, 0), QStringList{QStringLiteral("QUEIJO MUSSARELA")}); // from an add-on group
 }

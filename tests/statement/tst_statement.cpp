@@ -817,10 +817,10 @@ void TestStatement::openingCacheReadsOnce()
         QCOMPARE(modos.index(0, 0).data().toString(), QStringLiteral("DINHEIRO"));
 
         antes = SessionCounters::read();
-        QVERIFY(QueryUtility::testaFeriado(QStringLiteral("25/12")));
-        QVERIFY(QueryUtility::testaFeriado(QStringLiteral("25/12")));
-        QVERIFY(!QueryUtility::testaFeriado(QStringLiteral("24/12")));
-        QVERIFY(!QueryUtility::testaFeriado(QStringLiteral("24/12")));
+        QCOMPARE(TestHelpers::feriado(QStringLiteral("25/12")), QStringLiteral("feriado"));
+        QCOMPARE(TestHelpers::feriado(QStringLiteral("25/12")), QStringLiteral("feriado"));
+        QCOMPARE(TestHelpers::feriado(QStringLiteral("24/12")), QStringLiteral("dia comum"));
+        QCOMPARE(TestHelpers::feriado(QStringLiteral("24/12")), QStringLiteral("dia comum"));
         QCOMPARE(idasDesde(antes), 2);
 
         // Another workstation's change is seen at the next opening.
@@ -866,10 +866,10 @@ void TestStatement::openingCacheFollowsTheProgramsWrites()
     QVERIFY(QueryUtility::LerModosPagamento(1, &modos));
     QCOMPARE(modos.rowCount(), 1);
 
-    QVERIFY(!QueryUtility::testaFeriado(QStringLiteral("01/05")));
+    QCOMPARE(TestHelpers::feriado(QStringLiteral("01/05")), QStringLiteral("dia comum"));
     QVERIFY(m_db.exec(QStringLiteral("insert into feriado (data, descricao) values ('01/05', 'Trabalho')")));
     OpeningCache::forget(OpeningCache::Kind::Holidays);
-    QVERIFY(QueryUtility::testaFeriado(QStringLiteral("01/05")));
+    QCOMPARE(TestHelpers::feriado(QStringLiteral("01/05")), QStringLiteral("feriado"));
 }
 
 void TestStatement::decimalsReadExactly_data()

@@ -480,6 +480,16 @@ private:
     bool m_dropped = false;
 };
 
+// A holiday lookup's answer in words: "feriado", "dia comum", or "não lido"
+// when the holidays could not be read.
+inline QString feriado(const QString &dia)
+{
+    const QueryUtility::FeriadoLido f = QueryUtility::testaFeriado(dia);
+    if (!f.lido)
+        return QStringLiteral("não lido");
+    return f.feriado ? QStringLiteral("feriado") : QStringLiteral("dia comum");
+}
+
 // Makes every statement that reads a table fail while the object lives: the
 // table is renamed away and given its name back when the object goes.
 class HideTable

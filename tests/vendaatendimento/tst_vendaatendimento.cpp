@@ -137,6 +137,8 @@ private slots:
     void tickStatusLabels_data();
     void tickStatusLabels();
     void tickBalloonsAndPrintServer();
+    void printServerLabelTellsItsPort_data();
+    void printServerLabelTellsItsPort();
     void tickWebShopSwitchOnceAMinute();
     void ifoodItemCheckOncePerScreen();
 
@@ -564,6 +566,40 @@ void TestVendaAtendimento::tickStatusLabels()
     QCOMPARE(erro->text(), mensagem);
     QCOMPARE(erro->styleSheet(), mensagem.isEmpty() ? QStringLiteral("QLabel { background-color : green; color : black; }")
                                                     : QStringLiteral("QLabel { background-color : red; color : blue; }"));
+}
+
+void TestVendaAtendimento::printServerLabelTellsItsPort_data()
+{
+    QTest::addColumn<int>("porta");
+    QTest::addColumn<bool>("ativo");
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QString>("estilo");
+    const QString verde = QStringLiteral("QLabel{ background-color: green }");
+    const QString vermelho = QStringLiteral("QLabel{ background-color: red }");
+    QTest::newRow("listening") << 9100 << true << "Servidor de Impressão: porta 9100" << verde;
+    QTest::newRow("port in use") << 9100 << false << "Servidor de Impressão: porta 9100" << vermelho;
+    // No port of its own: the server did not listen at all.
+    QTest::newRow("no port") << 0 << false << "Servidor de Impressão: sem porta cadastrada" << vermelho;
+}
+
+void TestVendaAtendimento::printServerLabelTellsItsPort()
+{
+    QFETCH(int, porta);
+    QFETCH(bool, ativo);
+    QFETCH(QString, texto);
+    QFETCH(QString, estilo);
+    modoSpooler = 3;
+    portaServer = porta;
+    serverActive = ativo;
+    MessageRecorder messages;
+    {
+        Venda v(nullptr);
+        QCOMPARE(child<QLabel>(&v, "label_tcpserver")->text(), texto);
+        QCOMPARE(child<QLabel>(&v, "label_tcpserver")->styleSheet(), estilo);
+    }
+    modoSpooler = 0;
+    portaServer = 0;
+    serverActive = false;
 }
 
 void TestVendaAtendimento::tickBalloonsAndPrintServer()

@@ -339,6 +339,14 @@ void TestWebShop::happyHourPriceOfNow()
     m_server.clearRequests();
     QVERIFY(Utility::atualHappyHourMXbyIndex(0, kShop, &model));
     QCOMPARE(bodyOf(m_server.requests().first()).value("preco").toString(), price);
+
+    // Without the holidays the price of now is not known: nothing is sent.
+    m_server.clearRequests();
+    TestHelpers::HideTable semFeriados(QStringLiteral("feriado"));
+    QVERIFY(semFeriados.ok());
+    QVERIFY(!Utility::atualHappyHourMX(kShop, &model));
+    QVERIFY(!Utility::atualHappyHourMXbyIndex(0, kShop, &model));
+    QVERIFY(m_server.requests().isEmpty());
 }
 
 void TestWebShop::happyHourPushStopsAtTheFirstRefusal()
