@@ -242,10 +242,13 @@ void Venda::on_tableView_finalizados_doubleClicked(const QModelIndex &index)
     if (!abrePedido || !abrePedido(conn, index, finalizados, printer_finalizado, printer_finalizado2, telegrambot))
         return;
     // The order changed: the list shows the period again, unfiltered; the
-    // totals wait for the next listing.
+    // totals wait for the next listing. The new reading comes with the
+    // query's own column names, so it is dressed as every listing is.
     if (!QueryUtility::LerPedidos(kStatusAposDialogo, QString(), QString(), QString(), QString(), kTodosPagamentos,
                                   inicio, final, finalizados, false))
         Utility::critical(this, QStringLiteral("Pedidos finalizados"), kErroLeituraPedidos);
+    else
+        mostrarFinalizados();
     finaldetalhe->clear();
 }
 

@@ -443,6 +443,9 @@ void Principal::on_pushButton_venda_clicked()
     // dialog again: its run ended when it hid, the login window runs it anew.
     if (venda.voltarAoMenu()) {
         menuPedido = true;
+        // A cashier's workstation built this dialog minimised under the
+        // sales screen; asked for, it comes back on the screen.
+        setWindowState(windowState() & ~Qt::WindowMinimized);
         Acesso();
     }
 }

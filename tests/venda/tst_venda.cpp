@@ -179,6 +179,7 @@ private slots:
     void closeButtonAsks_data();
     void closeButtonAsks();
     void mainDialogComesBackFromTheSalesWindow();
+    void mainDialogComesBackRestoredOnACashiersWorkstation();
     void f7KeySendsTheSale();
     void cashierRoadInFewRoundTrips();
     void searchWaitsForTheTextToSettle();
@@ -465,6 +466,37 @@ void TestVenda::mainDialogComesBackFromTheSalesWindow()
         QVERIFY(p.reabrirMenu());
         QVERIFY(!p.reabrirMenu());
     }
+    QDir::setCurrent(oldDir);
+}
+
+// A cashier's workstation starts with the main dialog minimised under the
+// sales screen. A manager who takes the screen over ("Trocar Usuário") and
+// asks for "Menu Principal" gets the dialog on the screen, not minimised
+// (with no task bar it was not seen at all, the program still running).
+void TestVenda::mainDialogComesBackRestoredOnACashiersWorkstation()
+{
+    user_tipo = Role::Caixa;
+    MessageRecorder messages;
+    QVERIFY(m_db.writeConnectionFile(m_dir.path()));
+    const QString oldDir = QDir::currentPath();
+    QDir::setCurrent(m_dir.path());
+    {
+        Principal p;
+        QVERIFY(p.windowState() & Qt::WindowMinimized);
+        bool aberta = false;
+        whenModal<Venda>([&](Venda *v) {
+            aberta = true;
+            QVERIFY(QTest::qWaitForWindowExposed(v));
+            user_tipo = Role::Admin;
+            messages.answer(0);
+            v->windowHandle()->close();
+        });
+        child<QPushButton>(&p, "pushButton_venda")->click();
+        QVERIFY(aberta);
+        QVERIFY(p.reabrirMenu());
+        QVERIFY(!(p.windowState() & Qt::WindowMinimized));
+    }
+    user_tipo = Role::Admin;
     QDir::setCurrent(oldDir);
 }
 

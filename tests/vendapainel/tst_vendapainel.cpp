@@ -136,6 +136,7 @@ private slots:
     void dayBookOfAnEmptyDay();
     void garmentShopOkListsUpToTheDay();
     void linesOfAFinishedOrder();
+    void listAfterTheOrderDialogKeepsItsCaptions();
 
     void openAccountsNetAmounts();
     void openAccountsSortedStillOpenTheClickedCustomer();
@@ -547,6 +548,41 @@ void TestVendaPainel::linesOfAFinishedOrder()
     view->selectionModel()->clearSelection();
     QMetaObject::invokeMethod(&v, "on_tableView_finalizados_doubleClicked", Q_ARG(QModelIndex, view->model()->index(0, 0)));
     QCOMPARE(messages.texts(), QStringList{QStringLiteral("Selecione um pedido!")});
+}
+
+// The order dialog cancelled the order: the list read again shows it so,
+// under the same captions as any listing (it came back with the query's
+// column names, "id_pedido", "status" ...), its hidden columns hidden.
+void TestVendaPainel::listAfterTheOrderDialogKeepsItsCaptions()
+{
+    Pedido p;
+    const int id = addOrder(p);
+    MessageRecorder messages;
+    Venda v(nullptr);
+    int abertos = 0;
+    v.setAbrePedido([&abertos, id](Login *, const QModelIndex &, QSqlQueryModel *, const QString &, const QString &,
+                                   Telegram::Bot *) {
+        ++abertos;
+        return run(QStringLiteral("update pedido set status=%1 where id_pedido=%2").arg(Status::Cancelado).arg(id));
+    });
+    auto *view = child<QTableView>(&v, "tableView_finalizados");
+    QCOMPARE(view->model()->rowCount(), 1);
+    const auto captions = [view]() {
+        QStringList out;
+        for (int c : {0, 1, 5, 13})
+            out << view->model()->headerData(c, Qt::Horizontal).toString();
+        return out;
+    };
+    const QStringList antes = captions();
+    QCOMPARE(antes.first(), QStringLiteral("Pedido"));
+    view->selectionModel()->select(view->model()->index(0, 0), QItemSelectionModel::Select);
+    QMetaObject::invokeMethod(&v, "on_tableView_finalizados_doubleClicked", Q_ARG(QModelIndex, view->model()->index(0, 0)));
+    QCOMPARE(abertos, 1);
+    QCOMPARE(messages.count(), 0);
+    QCOMPARE(view->model()->rowCount(), 1);
+    QCOMPARE(view->model()->index(0, 1).data().toInt(), int(Status::Cancelado));
+    QCOMPARE(captions(), antes);
+    QVERIFY(view->isColumnHidden(11));
 }
 
 // ---------------------------------------------------------------- open accounts
