@@ -297,7 +297,7 @@ bool QueryUtility::LerSomaPedidosCliente(int idcliente, Money *soma)
 
 std::optional<Money> QueryUtility::LerVouchers(int iduser, qint64 horaAbertura, qint64 fim)
 {
-    QSqlQuery query;
+    SqlStatement query;
     query.prepare(QStringLiteral("select sum(pedido.voucher) as total from pedido where pedido.horario >= :horario"
                                  " and pedido.horario <= :fim and id_caixa=:idcaixa"));
     query.bindValue(QStringLiteral(":horario"), horaAbertura);
