@@ -3,6 +3,7 @@
 #include "app/schemaupgrade.h"
 
 #include "app/advancedfilter.h"
+#include "app/tabelascep.h"
 
 #include <QSqlQuery>
 #include <QVariant>
@@ -1000,17 +1001,31 @@ QVector<SchemaUpgrade::Migration> buildMigrations()
         " CLOSE colunas;"
         " END"));
     list << SchemaUpgrade::Migration(1162, QStringLiteral("CALL gestao_padroes_implicitos()"));
-    // What a customer has bought so far (the sum of the totals of all their
-    // orders, cancelled ones too) is read each time a customer is picked;
-    // summed over the orders it grew with the history (a regular customer
-    // has thousands). The database keeps it beside the orders, in the same
-    // transaction as every change of an order by any writer (the screens,
-    // the online intake, other programs on the same database): a row per
-    // customer with orders, counter sales (customer 0) left out.
+    // What the customer pick reads. What a customer has bought so far (the
+    // sum of the totals of all their orders, cancelled ones too) is read
+    // each time a customer is picked; summed over the orders it grew with
+    // the history (a regular customer has thousands). The database keeps
+    // it beside the orders, in the same transaction as every change of an
+    // order by any writer (the screens, the online intake, other programs
+    // on the same database): a row per customer with orders, counter sales
+    // (customer 0) left out. And the keys the street list walks, a city's
+    // neighbourhoods by name and each one's streets by name (with the
+    // postcode, so that the filters are read from the key), in both
+    // postcode layouts.
     list << SchemaUpgrade::Migration(1230, QStringLiteral(
-                                               "CREATE TABLE IF NOT EXISTS cliente_total_pedidos ("
+                                               "BEGIN NOT ATOMIC"
+                                               " CREATE TABLE IF NOT EXISTS cliente_total_pedidos ("
                                                " id_cliente int(11) NOT NULL, total decimal(20,2) NOT NULL DEFAULT 0,"
-                                               " PRIMARY KEY (id_cliente)) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4"));
+                                               " PRIMARY KEY (id_cliente)) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;"
+                                               " ALTER TABLE log_bairro ADD KEY IF NOT EXISTS " GESTAO_CHAVE_BAIRROS_CIDADE
+                                               " (loc_nu_sequencial, bai_no);"
+                                               " ALTER TABLE log_logradouro ADD KEY IF NOT EXISTS " GESTAO_CHAVE_RUAS_CIDADE
+                                               " (loc_nu_sequencial, bai_nu_sequencial_ini, log_nome, cep);"
+                                               " ALTER TABLE cepbr_bairro ADD KEY IF NOT EXISTS " GESTAO_CHAVE_BAIRROS_CIDADE
+                                               " (id_cidade, bairro);"
+                                               " ALTER TABLE cepbr_endereco ADD KEY IF NOT EXISTS " GESTAO_CHAVE_RUAS_CIDADE
+                                               " (id_cidade, id_bairro, tipo_logradouro, logradouro);"
+                                               " END"));
     list << SchemaUpgrade::Migration(1231, QStringLiteral(
                                                "CREATE TRIGGER cliente_total_pedidos_ai AFTER INSERT ON pedido FOR EACH ROW"
                                                " BEGIN"
@@ -1100,6 +1115,7 @@ QVector<SchemaUpgrade::Migration> buildMigrations()
         case 882:
         case 1000:
         case 1002:
+        case SchemaUpgrade::kCustomerTotalsFirst:
         case SchemaUpgrade::kCustomerTotalsFill:
         case SchemaUpgrade::kMenuEntriesLast:
             m.longRunning = true;
