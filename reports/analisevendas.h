@@ -248,6 +248,21 @@ private:
     // Order list and its sums (analisevendas_faturamento.cpp).
     static bool lerPedidos(const QSqlDatabase &db, qint64 inicio, qint64 fim, const Filtros &f, Linhas *out);
     static bool lerSomas(const QSqlDatabase &db, qint64 inicio, qint64 fim, const Filtros &f, SomasPeriodo *somas);
+    // The sums of the orders of [parteIni, parteFim] only, inside the period
+    // that ends at fim (the averages count the orders before its last
+    // second), and no further than the snapshot instante when it is valid:
+    // two parts of a period add up, in whole centavos, to its sums.
+    static bool lerSomasParte(const QSqlDatabase &db, qint64 parteIni, qint64 parteFim, qint64 fim, const Filtros &f,
+                              const ReadSnapshot::Bounds &instante, SomasPeriodo *somas);
+    static void somarParte(SomasPeriodo *total, const SomasPeriodo &parte);
+    struct LeitoresSomas {
+        SomasPeriodo partes[2];
+        ParallelReader leitores[2];
+        bool iniciados = false;
+    };
+    static void iniciarSomas(const Pedido &p, const ReadSnapshot::Bounds &instante, LeitoresSomas *r);
+    static bool juntarSomas(const QSqlDatabase &db, const Pedido &p, const ReadSnapshot::Bounds &instante,
+                            LeitoresSomas *r, SomasPeriodo *somas);
     void mostrarRelatorio(const Leitura &l);
     void lercolab();
     // label_faturamento: the revenue less the period's bills and expenses.
