@@ -241,7 +241,9 @@ QString Cliente::sqlRuasCidadePorBairro(const TabelasCep &t, const Utility::Word
     // name may be shared) are sorted. Fewer than 50 found are all there
     // are; none found bounds the list to nothing. The rows are those of the
     // whole city's sort: the same columns, filters, one row per street and
-    // order. The walk and the list share the words' placeholders.
+    // order, a street's neighbourhood being one of its city's (as the
+    // postal tables and the street registration keep them). The walk and
+    // the list share the words' placeholders.
     const QString filtros = QStringLiteral("%1 and %2 and {ruaCep} like :cep").arg(nomeRua.condition, nomeBairro.condition);
     const QString juntaRuas = QStringLiteral("inner join {ruas} force index (" GESTAO_CHAVE_RUAS_CIDADE ") on "
                                              "{ruaCidade}={bairroCidade} and {ruaBairro}={bairroChave} ");
