@@ -70,8 +70,15 @@ public:
     static Money totalDespesas(const QDateTime &inicio, const QDateTime &fim, bool *lido = nullptr);
     static Money totalContasPagas(const QDateTime &inicio, const QDateTime &fim, bool *lido = nullptr);
 
-    // A period of more days than this reads its items sold in two halves.
+    // A period of more days than this reads its items sold and its sums in
+    // parts side by side: two halves, or four quarters past a season.
     static constexpr int kDiasLeituraUnica = 7;
+    static constexpr int kDiasDuasPartes = 92;
+    static constexpr int kPartesLeitura = 4;
+    // How many parts the period [inicio, fim] is read in, and the bounds of
+    // part i of n (the last one ends at fim).
+    static int partesDaLeitura(qint64 inicio, qint64 fim);
+    static void limitesDaParte(qint64 inicio, qint64 fim, int i, int n, qint64 *ini, qint64 *fimParte);
     // The order list of the first tab shows at most this many orders of the
     // period; its sums count them all.
     static constexpr int kLinhasListaPedidos = 1000;
@@ -256,9 +263,9 @@ private:
                               const ReadSnapshot::Bounds &instante, SomasPeriodo *somas);
     static void somarParte(SomasPeriodo *total, const SomasPeriodo &parte);
     struct LeitoresSomas {
-        SomasPeriodo partes[2];
-        ParallelReader leitores[2];
-        bool iniciados = false;
+        SomasPeriodo partes[kPartesLeitura];
+        ParallelReader leitores[kPartesLeitura];
+        int n = 0;
     };
     static void iniciarSomas(const Pedido &p, const ReadSnapshot::Bounds &instante, LeitoresSomas *r);
     static bool juntarSomas(const QSqlDatabase &db, const Pedido &p, const ReadSnapshot::Bounds &instante,
@@ -286,8 +293,8 @@ private:
     // for the items alone), or on db when none can read at it.
     struct LeitoresItens {
         // Before the readers: they write here until they are waited for.
-        QVector<QueryUtility::ItemVendidoParcial> partes[2];
-        ParallelReader leitores[2];
+        QVector<QueryUtility::ItemVendidoParcial> partes[kPartesLeitura];
+        ParallelReader leitores[kPartesLeitura];
     };
     static void iniciarItens(const Pedido &p, const ReadSnapshot::Bounds &instante, LeitoresItens *r);
     static bool juntarItens(const QSqlDatabase &db, const Pedido &p, const ReadSnapshot::Bounds &instante,

@@ -335,16 +335,15 @@ void AnaliseVendas::somarParte(SomasPeriodo *t, const SomasPeriodo &p)
 void AnaliseVendas::iniciarSomas(const Pedido &p, const ReadSnapshot::Bounds &instante, LeitoresSomas *r)
 {
     // A long period's sums pass over hundreds of thousands of orders: its
-    // two halves are summed side by side on connections of their own, at
-    // the screen's instant, while the screen reads the rest.
-    if (!instante.valid || p.fim - p.inicio <= qint64(kDiasLeituraUnica) * 86400)
+    // parts are summed side by side on connections of their own, at the
+    // screen's instant, while the screen reads the rest.
+    const int n = partesDaLeitura(p.inicio, p.fim);
+    if (!instante.valid || n < 2)
         return;
-    r->iniciados = true;
-    const qint64 meio = p.inicio + (p.fim - p.inicio) / 2;
-    const qint64 limites[2][2] = {{p.inicio, meio}, {meio + 1, p.fim}};
-    for (int i = 0; i < 2; ++i) {
-        const qint64 ini = limites[i][0];
-        const qint64 fimParte = limites[i][1];
+    r->n = n;
+    for (int i = 0; i < n; ++i) {
+        qint64 ini = 0, fimParte = 0;
+        limitesDaParte(p.inicio, p.fim, i, n, &ini, &fimParte);
         const qint64 fim = p.fim;
         const Filtros f = p.filtros;
         SomasPeriodo *destino = &r->partes[i];
@@ -357,12 +356,12 @@ void AnaliseVendas::iniciarSomas(const Pedido &p, const ReadSnapshot::Bounds &in
 bool AnaliseVendas::juntarSomas(const QSqlDatabase &db, const Pedido &p, const ReadSnapshot::Bounds &instante,
                                 LeitoresSomas *r, SomasPeriodo *somas)
 {
-    if (!r->iniciados)
+    if (r->n == 0)
         return lerSomas(db, p.inicio, p.fim, p.filtros, somas);
     bool falhou = false;
     bool semConexao = false;
-    for (ParallelReader &leitor : r->leitores) {
-        switch (leitor.wait()) {
+    for (int i = 0; i < r->n; ++i) {
+        switch (r->leitores[i].wait()) {
         case ParallelReader::Result::Done:
             break;
         case ParallelReader::Result::Failed:
@@ -381,6 +380,7 @@ bool AnaliseVendas::juntarSomas(const QSqlDatabase &db, const Pedido &p, const R
     if (semConexao)
         return lerSomasParte(db, p.inicio, p.fim, p.fim, p.filtros, instante, somas);
     *somas = r->partes[0];
-    somarParte(somas, r->partes[1]);
+    for (int i = 1; i < r->n; ++i)
+        somarParte(somas, r->partes[i]);
     return true;
 }
