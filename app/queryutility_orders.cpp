@@ -1,6 +1,7 @@
 #include "app/clock.h"
 #include "app/paymentmodesql.h"
 #include "app/queryutility.h"
+#include "app/schemaupgrade.h"
 #include "app/sqlstatement.h"
 
 #include <QDebug>
@@ -283,9 +284,18 @@ bool QueryUtility::LerUltimosPedidos(int idcliente, QSqlQueryModel *pedidos)
 
 bool QueryUtility::LerSomaPedidosCliente(int idcliente, Money *soma)
 {
-    // Every order of the customer, whatever its status, from the same index.
+    // Every order of the customer, whatever its status: the total the
+    // database keeps beside the orders, or, on a database whose upgrade has
+    // not made it yet (and for the counter's customer 0, which it does not
+    // keep), the sum of the orders themselves.
     SqlStatement query;
-    query.prepare(QStringLiteral("select sum(total) from pedido where id_cliente=:id"));
+    query.prepare(QStringLiteral("select if(:id <> 0 and (select count(distinct numero) from atualizacao"
+                                 " where numero between %1 and %2) = %3,"
+                                 " coalesce((select total from cliente_total_pedidos where id_cliente=:id), 0),"
+                                 " (select sum(total) from pedido where id_cliente=:id))")
+                      .arg(SchemaUpgrade::kCustomerTotalsFirst)
+                      .arg(SchemaUpgrade::kCustomerTotalsFill)
+                      .arg(SchemaUpgrade::kCustomerTotalsFill - SchemaUpgrade::kCustomerTotalsFirst + 1));
     query.bindValue(QStringLiteral(":id"), idcliente);
     if (!exec(query) || !query.next()) {
         qDebug() << "LerSomaPedidosCliente" << query.lastError().text();
@@ -297,7 +307,7 @@ bool QueryUtility::LerSomaPedidosCliente(int idcliente, Money *soma)
 
 std::optional<Money> QueryUtility::LerVouchers(int iduser, qint64 horaAbertura, qint64 fim)
 {
-    QSqlQuery query;
+    SqlStatement query;
     query.prepare(QStringLiteral("select sum(pedido.voucher) as total from pedido where pedido.horario >= :horario"
                                  " and pedido.horario <= :fim and id_caixa=:idcaixa"));
     query.bindValue(QStringLiteral(":horario"), horaAbertura);

@@ -27,7 +27,7 @@ Money amountOf(const QVariant &valor)
 // is none, -1 when the statement failed (the model is then left alone).
 int readOpenClosings(int iduser, QSqlQueryModel *caixa)
 {
-    QSqlQuery query;
+    SqlStatement query;
     query.prepare(QStringLiteral("select * from fechamentocaixa where id_usuario=:id and id_gerente=0"));
     query.bindValue(QStringLiteral(":id"), iduser);
     if (!QueryUtility::exec(query)) {
@@ -231,7 +231,7 @@ bool QueryUtility::LerFormaPagto(int iduser, QSqlQueryModel *totmdl, int inicio,
 {
     // The opening amount is read beside the sums, not joined row by row: a
     // second caixa row of the cashier must not count every payment twice.
-    QSqlQuery query;
+    SqlStatement query;
     query.prepare(QStringLiteral(
         "select (select caixa.valor_abertura from caixa where caixa.id_usuario=:user1 order by caixa.id_caixa"
         " limit 1) as valor_abertura, formapagto.modopagto, sum(valor) from formapagto"
@@ -301,7 +301,7 @@ bool QueryUtility::LerCartoesCredito(const QSqlDatabase &db, qint64 inicio, qint
 
 std::optional<Money> QueryUtility::LerAberturaCaixa(int iduser)
 {
-    QSqlQuery query;
+    SqlStatement query;
     query.prepare(QStringLiteral("select caixa.valor_abertura from caixa where caixa.id_usuario=:user"));
     query.bindValue(QStringLiteral(":user"), iduser);
     if (!exec(query)) {
@@ -332,7 +332,7 @@ int QueryUtility::LerFechamentoCaixa(int iduser, QSqlQueryModel *caixa)
     if (open != 0)
         return qMax(0, open);
     // No open closing: show the latest one.
-    QSqlQuery query;
+    SqlStatement query;
     query.prepare(QStringLiteral("select * from fechamentocaixa where id_usuario=:id order by horario desc limit 1"));
     query.bindValue(QStringLiteral(":id"), iduser);
     if (exec(query))

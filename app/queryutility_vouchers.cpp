@@ -67,7 +67,7 @@ bool QueryUtility::ApagarRetirada(int id_retirada)
 
 std::optional<Money> QueryUtility::TotalRetirada(int id_user, int data, int modo, qint64 fim)
 {
-    QSqlQuery query;
+    SqlStatement query;
     query.prepare(QStringLiteral("select sum(valor) from retirada where id_user=:id and data>=:data and data<=:fim"
                                  " and modo & :modo"));
     query.bindValue(QStringLiteral(":id"), id_user);
@@ -83,7 +83,7 @@ std::optional<Money> QueryUtility::TotalRetirada(int id_user, int data, int modo
 
 std::optional<Money> QueryUtility::TotalPagto(int id_user, int data, qint64 fim)
 {
-    QSqlQuery query;
+    SqlStatement query;
     query.prepare(QStringLiteral("select sum(valor) from pagtoentregador where id_caixa=:id and horario>=:data"
                                  " and horario<=:fim"));
     query.bindValue(QStringLiteral(":id"), id_user);

@@ -26,6 +26,11 @@ constexpr int kMoneyColumnsFirst = 900;
 constexpr int kMoneyColumnsLast = 901;
 // The fiscal classification's values per unit become DECIMAL(14,4).
 constexpr int kValorPorUnidadeSat = 910;
+// Each customer's orders total, kept by the database: its table, its three
+// triggers on the orders, and the sums of the orders already there. Read
+// only when every one of them is recorded.
+constexpr int kCustomerTotalsFirst = 1230;
+constexpr int kCustomerTotalsFill = 1234;
 
 // One numbered schema change, applied once per database and recorded in
 // `atualizacao`.

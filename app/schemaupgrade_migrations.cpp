@@ -3,6 +3,7 @@
 #include "app/schemaupgrade.h"
 
 #include "app/advancedfilter.h"
+#include "app/tabelascep.h"
 
 #include <QSqlQuery>
 #include <QVariant>
@@ -1000,6 +1001,90 @@ QVector<SchemaUpgrade::Migration> buildMigrations()
         " CLOSE colunas;"
         " END"));
     list << SchemaUpgrade::Migration(1162, QStringLiteral("CALL gestao_padroes_implicitos()"));
+    // What the customer pick reads. What a customer has bought so far (the
+    // sum of the totals of all their orders, cancelled ones too) is read
+    // each time a customer is picked; summed over the orders it grew with
+    // the history (a regular customer has thousands). The database keeps
+    // it beside the orders, in the same transaction as every change of an
+    // order by any writer (the screens, the online intake, other programs
+    // on the same database): a row per customer with orders, counter sales
+    // (customer 0) left out. And the keys the street list walks, a city's
+    // neighbourhoods by name and each one's streets by name (with the
+    // postcode, so that the filters are read from the key), in both
+    // postcode layouts.
+    list << SchemaUpgrade::Migration(1230, QStringLiteral(
+                                               "BEGIN NOT ATOMIC"
+                                               " CREATE TABLE IF NOT EXISTS cliente_total_pedidos ("
+                                               " id_cliente int(11) NOT NULL, total decimal(20,2) NOT NULL DEFAULT 0,"
+                                               " PRIMARY KEY (id_cliente)) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;"
+                                               " ALTER TABLE log_bairro ADD KEY IF NOT EXISTS " GESTAO_CHAVE_BAIRROS_CIDADE
+                                               " (loc_nu_sequencial, bai_no);"
+                                               " ALTER TABLE log_logradouro ADD KEY IF NOT EXISTS " GESTAO_CHAVE_RUAS_CIDADE
+                                               " (loc_nu_sequencial, bai_nu_sequencial_ini, log_nome, cep);"
+                                               " ALTER TABLE cepbr_bairro ADD KEY IF NOT EXISTS " GESTAO_CHAVE_BAIRROS_CIDADE
+                                               " (id_cidade, bairro);"
+                                               " ALTER TABLE cepbr_endereco ADD KEY IF NOT EXISTS " GESTAO_CHAVE_RUAS_CIDADE
+                                               " (id_cidade, id_bairro, tipo_logradouro, logradouro);"
+                                               " END"));
+    list << SchemaUpgrade::Migration(1231, QStringLiteral(
+                                               "CREATE TRIGGER cliente_total_pedidos_ai AFTER INSERT ON pedido FOR EACH ROW"
+                                               " BEGIN"
+                                               " IF NEW.id_cliente <> 0 THEN"
+                                               " INSERT INTO cliente_total_pedidos (id_cliente, total)"
+                                               " VALUES (NEW.id_cliente, coalesce(NEW.total, 0))"
+                                               " ON DUPLICATE KEY UPDATE total = total + VALUES(total);"
+                                               " END IF;"
+                                               " END"));
+    // A change of total (an edit, tables joined) or of customer moves the
+    // amount; a cancellation changes neither, and the sum keeps it.
+    list << SchemaUpgrade::Migration(1232, QStringLiteral(
+                                               "CREATE TRIGGER cliente_total_pedidos_au AFTER UPDATE ON pedido FOR EACH ROW"
+                                               " BEGIN"
+                                               " IF NOT (OLD.id_cliente <=> NEW.id_cliente AND OLD.total <=> NEW.total) THEN"
+                                               " IF OLD.id_cliente <> 0 THEN"
+                                               " INSERT INTO cliente_total_pedidos (id_cliente, total)"
+                                               " VALUES (OLD.id_cliente, -coalesce(OLD.total, 0))"
+                                               " ON DUPLICATE KEY UPDATE total = total + VALUES(total);"
+                                               " END IF;"
+                                               " IF NEW.id_cliente <> 0 THEN"
+                                               " INSERT INTO cliente_total_pedidos (id_cliente, total)"
+                                               " VALUES (NEW.id_cliente, coalesce(NEW.total, 0))"
+                                               " ON DUPLICATE KEY UPDATE total = total + VALUES(total);"
+                                               " END IF;"
+                                               " END IF;"
+                                               " END"));
+    list << SchemaUpgrade::Migration(1233, QStringLiteral(
+                                               "CREATE TRIGGER cliente_total_pedidos_ad AFTER DELETE ON pedido FOR EACH ROW"
+                                               " BEGIN"
+                                               " IF OLD.id_cliente <> 0 THEN"
+                                               " INSERT INTO cliente_total_pedidos (id_cliente, total)"
+                                               " VALUES (OLD.id_cliente, -coalesce(OLD.total, 0))"
+                                               " ON DUPLICATE KEY UPDATE total = total + VALUES(total);"
+                                               " END IF;"
+                                               " END"));
+    // The orders already there, summed once the three triggers are in place
+    // (refused, and tried again at the next start, until they are). One
+    // transaction: the orders read are locked until the sums are written,
+    // so an order written meanwhile by another workstation waits and is
+    // then added by its trigger; a customer whose orders all went while the
+    // triggers were being made keeps no stray amount.
+    list << SchemaUpgrade::Migration(1234, QStringLiteral(
+                                               "BEGIN NOT ATOMIC"
+                                               " IF (SELECT count(*) FROM information_schema.triggers"
+                                               " WHERE trigger_schema = database() AND event_object_table = 'pedido'"
+                                               " AND trigger_name IN ('cliente_total_pedidos_ai', 'cliente_total_pedidos_au',"
+                                               " 'cliente_total_pedidos_ad')) < 3 THEN"
+                                               " SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Faltam os gatilhos do total dos clientes';"
+                                               " END IF;"
+                                               " START TRANSACTION;"
+                                               " INSERT INTO cliente_total_pedidos (id_cliente, total)"
+                                               " SELECT id_cliente, coalesce(sum(total), 0) FROM pedido WHERE id_cliente <> 0"
+                                               " GROUP BY id_cliente"
+                                               " ON DUPLICATE KEY UPDATE total = VALUES(total);"
+                                               " DELETE FROM cliente_total_pedidos WHERE NOT EXISTS (SELECT 1 FROM pedido"
+                                               " WHERE pedido.id_cliente = cliente_total_pedidos.id_cliente);"
+                                               " COMMIT;"
+                                               " END"));
 
     for (SchemaUpgrade::Migration &m : list) {
         switch (m.numero) {
@@ -1030,6 +1115,8 @@ QVector<SchemaUpgrade::Migration> buildMigrations()
         case 882:
         case 1000:
         case 1002:
+        case SchemaUpgrade::kCustomerTotalsFirst:
+        case SchemaUpgrade::kCustomerTotalsFill:
         case SchemaUpgrade::kMenuEntriesLast:
             m.longRunning = true;
             break;

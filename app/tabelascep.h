@@ -9,6 +9,12 @@
 
 #include <QString>
 
+// The keys that walk a city's neighbourhoods by name and each one's streets
+// by name, in both layouts (the same names in the tables of each): the
+// customer dialog's street list reads its first rows by them.
+#define GESTAO_CHAVE_BAIRROS_CIDADE "idx_bairro_cidade_nome"
+#define GESTAO_CHAVE_RUAS_CIDADE "idx_rua_cidade_bairro"
+
 struct TabelasCep {
     // The cepbr_ layout.
     bool nova = false;

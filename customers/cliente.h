@@ -20,6 +20,9 @@ class QLineEdit;
 class QPushButton;
 class QSqlQueryModel;
 struct TabelasCep;
+namespace Utility {
+struct WordFilter;
+}
 
 namespace Ui {
 class Cliente;
@@ -185,6 +188,8 @@ private:
     // The neighbourhood-mode street query, written once for both postcode
     // layouts (leruas_bairro and leruas_bairroV2 name one each).
     void leruasBairro(const TabelasCep &tabelas, QString rua, QString bairro, QString cep, int tipo);
+    static QString sqlRuasCidadePorBairro(const TabelasCep &tabelas, const Utility::WordFilter &nomeRua,
+                                          const Utility::WordFilter &nomeBairro, int tipo);
     // Why no street can be found whatever is typed (no state or city chosen,
     // no street registered in the city, none in the delivery area), in the
     // operator's words; empty when the typed words are what found nothing.

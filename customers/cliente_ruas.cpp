@@ -197,6 +197,23 @@ void Cliente::leruasBairro(const TabelasCep &t, QString rua, QString bairro, QSt
     // words are looked for in the full name.
     const Utility::WordFilter nomeRua = Utility::AdvancedFilter(rua, QLatin1String(t.ruaNomeCompleto));
     const Utility::WordFilter nomeBairro = Utility::AdvancedFilter(bairro, QLatin1String(t.bairroNome));
+    const QString entregaAtiva = tipo == 0 ? QStringLiteral("and entrega.ativo=1") : QString();
+    // A whole postcode is found by the postcode key; the city's list walks
+    // its neighbourhoods in name order instead.
+    if (cep.size() != 8) {
+        SqlStatement caminhada;
+        caminhada.prepare(sqlRuasCidadePorBairro(t, nomeRua, nomeBairro, tipo));
+        caminhada.bindValue(QStringLiteral(":loc"), loc_nu_sequencial);
+        bindFiltros(caminhada, cep, nomeRua, nomeBairro);
+        modalruas->clear();
+        if (QueryUtility::exec(caminhada)) {
+            QueryUtility::fillModel(modalruas, caminhada);
+            return;
+        }
+        // Without the keys it walks (a database whose upgrade has not made
+        // them), the whole city is read and sorted as before.
+        qDebug() << "leruasBairro" << caminhada.lastError().text();
+    }
     // One row per street: a neighbourhood with several rows in entrega, or
     // streets sharing a postcode (a town with one CEP), list it once each.
     SqlStatement query;
@@ -207,9 +224,43 @@ void Cliente::leruasBairro(const TabelasCep &t, QString rua, QString bairro, QSt
                             "left join entrega on {ruaBairro}=entrega.bai_nu_sequencial "
                             "where {ruaCidade}=:loc and %1 and %2 and {ruaCep} like :cep %3 "
                             "group by {ruaChave} order by {bairroNome}, log_nome limit 50"))
-                      .arg(nomeRua.condition, nomeBairro.condition,
-                           tipo == 0 ? QStringLiteral("and entrega.ativo=1") : QString()));
+                      .arg(nomeRua.condition, nomeBairro.condition, entregaAtiva));
     lerRuasCidade(query, loc_nu_sequencial, cep, nomeRua, nomeBairro, modalruas);
+}
+
+QString Cliente::sqlRuasCidadePorBairro(const TabelasCep &t, const Utility::WordFilter &nomeRua,
+                                        const Utility::WordFilter &nomeBairro, int tipo)
+{
+    // The list shows the first 50 streets in neighbourhood then street name
+    // order, of a city with tens of thousands. Grouping and sorting them all
+    // for 50 took most of a second; instead the city's neighbourhoods are
+    // walked in name order by their key (city, name), each one's streets by
+    // theirs (city, neighbourhood, name), until 50 matching streets are
+    // found: the name of the last one's neighbourhood bounds the list, and
+    // only the streets of the neighbourhoods up to it (that one's too, as a
+    // name may be shared) are sorted. Fewer than 50 found are all there
+    // are; none found bounds the list to nothing. The rows are those of the
+    // whole city's sort: the same columns, filters, one row per street and
+    // order, a street's neighbourhood being one of its city's (as the
+    // postal tables and the street registration keep them). The walk and
+    // the list share the words' placeholders.
+    const QString filtros = QStringLiteral("%1 and %2 and {ruaCep} like :cep").arg(nomeRua.condition, nomeBairro.condition);
+    const QString juntaRuas = QStringLiteral("inner join {ruas} force index (" GESTAO_CHAVE_RUAS_CIDADE ") on "
+                                             "{ruaCidade}={bairroCidade} and {ruaBairro}={bairroChave} ");
+    const QString ultimoBairro =
+        QStringLiteral("(select max(primeiras.nome) from (select straight_join {bairroNome} as nome from {bairros} "
+                       "%1where {bairroCidade}=:loc and %2 %3 order by {bairroNome} limit 50) primeiras)")
+            .arg(juntaRuas, filtros,
+                 tipo == 0 ? QStringLiteral("and (select count(*) from entrega where "
+                                            "entrega.bai_nu_sequencial={bairroChave} and entrega.ativo=1) > 0")
+                           : QString());
+    return t.sql(QStringLiteral("select straight_join {ruaTipo}, {ruaNome}, {ruaNomeCompleto} as log_nome, {bairroNome}, "
+                                "entrega.valor, {bairroChave}, {ruaChave}, {ruaCep} from {bairros} %1"
+                                "left join entrega on {ruaBairro}=entrega.bai_nu_sequencial "
+                                "where {bairroCidade}=:loc and %2 %3 and {bairroNome} <= %4 "
+                                "group by {ruaChave} order by {bairroNome}, log_nome limit 50")
+                     .arg(juntaRuas, filtros, tipo == 0 ? QStringLiteral("and entrega.ativo=1") : QString(),
+                          ultimoBairro));
 }
 
 QString Cliente::faltaParaRua() const

@@ -5,6 +5,7 @@
 #include "app/globals.h"
 #include "app/messagebox.h"
 #include "app/queryutility.h"
+#include "app/sqlstatement.h"
 #include "app/transaction.h"
 #include "common/textutils.h"
 #include "delivery/pagtoentregador.h"
@@ -126,7 +127,7 @@ void Caixa::SetTelegram(Telegram::Bot *bot)
 
 qint64 Caixa::lerAbertura3(int id_usuario)
 {
-    QSqlQuery query;
+    SqlStatement query;
     query.prepare(QStringLiteral("select horario, hor_abertura from fechamentocaixa where id_usuario=:id"
                                  " order by id_fechacaixa desc limit 1"));
     query.bindValue(QStringLiteral(":id"), id_usuario);
@@ -145,7 +146,7 @@ qint64 Caixa::lerAbertura3(int id_usuario)
 
 bool Caixa::LerValorEntrega(int id_caixa, QSqlQueryModel *model, int inicio)
 {
-    QSqlQuery query;
+    SqlStatement query;
     query.prepare(QStringLiteral(
         "select usuario.nome, sum(transferencia.valor) as troco, sum(transferencia.total) as total"
         " from transferencia join usuario on usuario.id_usuario = transferencia.id_entrega"
@@ -163,7 +164,7 @@ bool Caixa::LerValorEntrega(int id_caixa, QSqlQueryModel *model, int inicio)
 
 bool Caixa::LerPedidosAbertos(int id_caixa, int inicio)
 {
-    QSqlQuery query;
+    SqlStatement query;
     query.prepare(QStringLiteral("select id_pedido from pedido where id_caixa=:id and horario>=:inicio"
                                  " and (status & :mask) <> 0 limit 1"));
     query.bindValue(QStringLiteral(":id"), id_caixa);
@@ -454,7 +455,7 @@ void Caixa::EnviarDiarioTelegram(int, QSqlQueryModel *diario)
 
     Money descontos;
     {
-        QSqlQuery query;
+        SqlStatement query;
         query.prepare(QStringLiteral("select sum(desconto) from pedido where id_caixa=:id and horario>=:inicio"));
         query.bindValue(QStringLiteral(":id"), user_id);
         query.bindValue(QStringLiteral(":inicio"), campo(7).toLongLong());

@@ -70,8 +70,15 @@ public:
     static Money totalDespesas(const QDateTime &inicio, const QDateTime &fim, bool *lido = nullptr);
     static Money totalContasPagas(const QDateTime &inicio, const QDateTime &fim, bool *lido = nullptr);
 
-    // A period of more days than this reads its items sold in two halves.
+    // A period of more days than this reads its items sold and its sums in
+    // parts side by side: two halves, or four quarters past a season.
     static constexpr int kDiasLeituraUnica = 7;
+    static constexpr int kDiasDuasPartes = 92;
+    static constexpr int kPartesLeitura = 4;
+    // How many parts the period [inicio, fim] is read in, and the bounds of
+    // part i of n (the last one ends at fim).
+    static int partesDaLeitura(qint64 inicio, qint64 fim);
+    static void limitesDaParte(qint64 inicio, qint64 fim, int i, int n, qint64 *ini, qint64 *fimParte);
     // The order list of the first tab shows at most this many orders of the
     // period; its sums count them all.
     static constexpr int kLinhasListaPedidos = 1000;
@@ -248,6 +255,21 @@ private:
     // Order list and its sums (analisevendas_faturamento.cpp).
     static bool lerPedidos(const QSqlDatabase &db, qint64 inicio, qint64 fim, const Filtros &f, Linhas *out);
     static bool lerSomas(const QSqlDatabase &db, qint64 inicio, qint64 fim, const Filtros &f, SomasPeriodo *somas);
+    // The sums of the orders of [parteIni, parteFim] only, inside the period
+    // that ends at fim (the averages count the orders before its last
+    // second), and no further than the snapshot instante when it is valid:
+    // two parts of a period add up, in whole centavos, to its sums.
+    static bool lerSomasParte(const QSqlDatabase &db, qint64 parteIni, qint64 parteFim, qint64 fim, const Filtros &f,
+                              const ReadSnapshot::Bounds &instante, SomasPeriodo *somas);
+    static void somarParte(SomasPeriodo *total, const SomasPeriodo &parte);
+    struct LeitoresSomas {
+        SomasPeriodo partes[kPartesLeitura];
+        ParallelReader leitores[kPartesLeitura];
+        int n = 0;
+    };
+    static void iniciarSomas(const Pedido &p, const ReadSnapshot::Bounds &instante, LeitoresSomas *r);
+    static bool juntarSomas(const QSqlDatabase &db, const Pedido &p, const ReadSnapshot::Bounds &instante,
+                            LeitoresSomas *r, SomasPeriodo *somas);
     void mostrarRelatorio(const Leitura &l);
     void lercolab();
     // label_faturamento: the revenue less the period's bills and expenses.
@@ -271,8 +293,8 @@ private:
     // for the items alone), or on db when none can read at it.
     struct LeitoresItens {
         // Before the readers: they write here until they are waited for.
-        QVector<QueryUtility::ItemVendidoParcial> partes[2];
-        ParallelReader leitores[2];
+        QVector<QueryUtility::ItemVendidoParcial> partes[kPartesLeitura];
+        ParallelReader leitores[kPartesLeitura];
     };
     static void iniciarItens(const Pedido &p, const ReadSnapshot::Bounds &instante, LeitoresItens *r);
     static bool juntarItens(const QSqlDatabase &db, const Pedido &p, const ReadSnapshot::Bounds &instante,

@@ -60,17 +60,29 @@ void AnaliseVendas::on_pushButton_atualizaritens_clicked()
         ui->comboBox_tipo->setCurrentIndex(tipoMostrado);
 }
 
+int AnaliseVendas::partesDaLeitura(qint64 inicio, qint64 fim)
+{
+    const qint64 dias = (fim - inicio) / 86400;
+    if (dias <= kDiasLeituraUnica)
+        return 1;
+    return dias <= kDiasDuasPartes ? 2 : kPartesLeitura;
+}
+
+void AnaliseVendas::limitesDaParte(qint64 inicio, qint64 fim, int i, int n, qint64 *ini, qint64 *fimParte)
+{
+    const qint64 tamanho = fim - inicio;
+    *ini = inicio + tamanho * i / n + (i > 0 ? 1 : 0);
+    *fimParte = i == n - 1 ? fim : inicio + tamanho * (i + 1) / n;
+}
+
 void AnaliseVendas::iniciarItens(const Pedido &p, const ReadSnapshot::Bounds &instante, LeitoresItens *r)
 {
     // The lines of more than a week take most of the refresh: the period's
-    // two halves are read side by side, and their sums joined in whole
-    // centavos.
-    const bool metades = p.fim - p.inicio > qint64(kDiasLeituraUnica) * 86400;
-    const qint64 meio = metades ? p.inicio + (p.fim - p.inicio) / 2 : p.fim;
-    const qint64 limites[2][2] = {{p.inicio, meio}, {meio + 1, p.fim}};
-    for (int i = 0; i < (metades ? 2 : 1); ++i) {
-        const qint64 ini = limites[i][0];
-        const qint64 fim = limites[i][1];
+    // parts are read side by side, and their sums joined in whole centavos.
+    const int n = partesDaLeitura(p.inicio, p.fim);
+    for (int i = 0; i < n; ++i) {
+        qint64 ini = 0, fim = 0;
+        limitesDaParte(p.inicio, p.fim, i, n, &ini, &fim);
         const QString tipo = p.tipoItens;
         const bool media = p.precoMedio;
         QVector<QueryUtility::ItemVendidoParcial> *destino = &r->partes[i];
@@ -86,7 +98,7 @@ bool AnaliseVendas::juntarItens(const QSqlDatabase &db, const Pedido &p, const R
     bool falhou = false;
     bool semConexao = false;
     QVector<QVector<QueryUtility::ItemVendidoParcial>> partes;
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < kPartesLeitura; ++i) {
         switch (r->leitores[i].wait()) {
         case ParallelReader::Result::Done:
             partes << r->partes[i];

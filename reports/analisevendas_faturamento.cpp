@@ -223,6 +223,12 @@ bool AnaliseVendas::lerPedidos(const QSqlDatabase &db, qint64 ini, qint64 fim, c
 
 bool AnaliseVendas::lerSomas(const QSqlDatabase &db, qint64 ini, qint64 fim, const Filtros &f, SomasPeriodo *somas)
 {
+    return lerSomasParte(db, ini, fim, fim, f, ReadSnapshot::Bounds(), somas);
+}
+
+bool AnaliseVendas::lerSomasParte(const QSqlDatabase &db, qint64 parteIni, qint64 parteFim, qint64 fim, const Filtros &f,
+                                  const ReadSnapshot::Bounds &instante, SomasPeriodo *somas)
+{
     const QString filtro = QLatin1String(kFiltroPedidos);
     auto selecionado = [&filtro](const char *coluna) {
         return QStringLiteral("sum(case when %1 then round(%2 * 100) end)").arg(filtro, QLatin1String(coluna));
@@ -263,9 +269,12 @@ bool AnaliseVendas::lerSomas(const QSqlDatabase &db, qint64 ini, qint64 fim, con
         conta(QLatin1String(kCancelado)),
         QStringLiteral("sum(case when %1 then round(total * 100) end)").arg(QLatin1String(kCancelado))};
     QSqlQuery query(db);
-    query.prepare(QStringLiteral("SELECT %1 from pedido where horario >=:data_ini and horario <=:data_fim")
-                      .arg(colunas.join(QStringLiteral(", "))));
-    bindFiltroPedidos(query, ini, fim, f);
+    // A reader beside the screen's snapshot sees its orders and no more.
+    const QString ate = instante.valid ? QStringLiteral(" and pedido.id_pedido <= %1").arg(instante.lastOrder) : QString();
+    query.prepare(QStringLiteral("SELECT %1 from pedido where horario >=:data_ini and horario <=:parte_fim%2")
+                      .arg(colunas.join(QStringLiteral(", ")), ate));
+    bindFiltroPedidos(query, parteIni, fim, f);
+    query.bindValue(QStringLiteral(":parte_fim"), parteFim);
     query.bindValue(QStringLiteral(":comanda"), f.comanda);
     *somas = SomasPeriodo();
     if (!QueryUtility::exec(query) || !query.next()) {
@@ -292,5 +301,87 @@ bool AnaliseVendas::lerSomas(const QSqlDatabase &db, qint64 ini, qint64 fim, con
         somas->cancelados = query.value(20).toInt();
         somas->totalCancelados = centavos(query.value(21));
     }
+    return true;
+}
+
+void AnaliseVendas::somarParte(SomasPeriodo *t, const SomasPeriodo &p)
+{
+    t->entregas += p.entregas;
+    t->descontos += p.descontos;
+    t->totais += p.totais;
+    t->servicos += p.servicos;
+    t->ifood += p.ifood;
+    t->pedidos += p.pedidos;
+    t->selecao += p.selecao;
+    t->descontosSelecao += p.descontosSelecao;
+    t->entregasSelecao += p.entregasSelecao;
+    for (auto [media, parte] : {std::pair<Media *, const Media *>{&t->media, &p.media}, {&t->mediaFone, &p.mediaFone}}) {
+        media->soma += parte->soma;
+        media->pedidos += parte->pedidos;
+        media->comValor += parte->comValor;
+    }
+    t->mesas += p.mesas;
+    t->liquidoMesas += p.liquidoMesas;
+    // A sum of people is null while no part had a table order with them.
+    if (!p.pessoasMesas.isNull())
+        t->pessoasMesas = t->pessoasMesas.isNull()
+            ? p.pessoasMesas
+            : QVariant(t->pessoasMesas.toLongLong() + p.pessoasMesas.toLongLong());
+    t->comandas += p.comandas;
+    t->liquidoComandas += p.liquidoComandas;
+    t->cancelados += p.cancelados;
+    t->totalCancelados += p.totalCancelados;
+}
+
+void AnaliseVendas::iniciarSomas(const Pedido &p, const ReadSnapshot::Bounds &instante, LeitoresSomas *r)
+{
+    // A long period's sums pass over hundreds of thousands of orders: its
+    // parts are summed side by side on connections of their own, at the
+    // screen's instant, while the screen reads the rest.
+    const int n = partesDaLeitura(p.inicio, p.fim);
+    if (!instante.valid || n < 2)
+        return;
+    r->n = n;
+    for (int i = 0; i < n; ++i) {
+        qint64 ini = 0, fimParte = 0;
+        limitesDaParte(p.inicio, p.fim, i, n, &ini, &fimParte);
+        const qint64 fim = p.fim;
+        const Filtros f = p.filtros;
+        SomasPeriodo *destino = &r->partes[i];
+        r->leitores[i].start(instante, [=](const QSqlDatabase &db) {
+            return lerSomasParte(db, ini, fimParte, fim, f, instante, destino);
+        });
+    }
+}
+
+bool AnaliseVendas::juntarSomas(const QSqlDatabase &db, const Pedido &p, const ReadSnapshot::Bounds &instante,
+                                LeitoresSomas *r, SomasPeriodo *somas)
+{
+    if (r->n == 0)
+        return lerSomas(db, p.inicio, p.fim, p.filtros, somas);
+    bool falhou = false;
+    bool semConexao = false;
+    for (int i = 0; i < r->n; ++i) {
+        switch (r->leitores[i].wait()) {
+        case ParallelReader::Result::Done:
+            break;
+        case ParallelReader::Result::Failed:
+            falhou = true;
+            break;
+        case ParallelReader::Result::NoConnection:
+        case ParallelReader::Result::OtherInstant:
+        case ParallelReader::Result::Idle:
+            semConexao = true;
+            break;
+        }
+    }
+    if (falhou)
+        return false;
+    // Without connections of their own the sums are read on db, whole.
+    if (semConexao)
+        return lerSomasParte(db, p.inicio, p.fim, p.fim, p.filtros, instante, somas);
+    *somas = r->partes[0];
+    for (int i = 1; i < r->n; ++i)
+        somarParte(somas, r->partes[i]);
     return true;
 }

@@ -129,8 +129,9 @@ bool AnaliseVendas::lerPartes(const QSqlDatabase &db, bool own, const Pedido &p,
     LeitoresItens itens;
     if (p.itens)
         iniciarItens(p, instante, &itens);
-    if (p.somas && (parar() || !lerSomas(db, p.inicio, p.fim, p.filtros, &l->somas)))
-        return false;
+    LeitoresSomas somas;
+    if (p.somas)
+        iniciarSomas(p, instante, &somas);
     if (p.faturamento) {
         if (parar() || !QueryUtility::LerFaturamento(db, p.inicio, p.fim, &l->faturamento.linhas))
             return false;
@@ -155,6 +156,8 @@ bool AnaliseVendas::lerPartes(const QSqlDatabase &db, bool own, const Pedido &p,
         return false;
     if (p.alteracoes
         && (parar() || !lerAlteracoes(db, p.caixaAlteracoes, p.diaInicio, p.diaFim, &l->alteracoes)))
+        return false;
+    if (p.somas && (parar() || !juntarSomas(db, p, instante, &somas, &l->somas)))
         return false;
     if (p.itens && (parar() || !juntarItens(db, p, instante, &itens, &l->itens)))
         return false;

@@ -54,9 +54,14 @@ void Venda::atendimentoCliente(int modo)
     if (id_endereco == 0)
         return;
     ui->pushButton_historico->show();
-    if (modo == 3 || modo == 4)
+    // The chosen customer's sum was read as the customer was shown; read
+    // again only when the consignment check let the customer go.
+    if (modo == 3 || modo == 4) {
+        const int escolhido = id_cliente;
         checaConsignado(modo);
-    AtualizaUltimosPedidos(id_cliente);
+        if (id_cliente != escolhido)
+            AtualizaUltimosPedidos(id_cliente);
+    }
 }
 
 void Venda::checaConsignado(int modo)

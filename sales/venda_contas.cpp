@@ -96,16 +96,10 @@ bool Venda::lerPedidosAberto(int id, QSqlQueryModel *pedidos)
 
 Money Venda::lerultimospedidos(int idcliente)
 {
-    // Read from the index on (id_cliente, id_pedido, total, horario), not
-    // from the orders themselves.
-    SqlStatement query;
-    query.prepare(QStringLiteral("select sum(total) from pedido where id_cliente=:id"));
-    query.bindValue(QStringLiteral(":id"), idcliente);
-    if (!QueryUtility::exec(query) || !query.next()) {
-        qDebug() << "lerultimospedidos" << query.lastError().text();
+    Money soma;
+    if (!QueryUtility::LerSomaPedidosCliente(idcliente, &soma))
         return Money();
-    }
-    return Money::fromVariant(query.value(0));
+    return soma;
 }
 
 void Venda::AtualizaUltimosPedidos(int id)
@@ -120,8 +114,13 @@ void Venda::AtualizaUltimosPedidos(int id)
             Utility::critical(this, QStringLiteral("Crediário"), QStringLiteral("Erro na leitura das parcelas do cliente!"));
         return;
     }
-    total_anterior = lerultimospedidos(id);
-    ui->label_totalpedidos_2->setText(QStringLiteral("Vendas: ") + total_anterior.toReais());
+    // The total the database keeps for the customer: one short read,
+    // however long the history. Unread, it is not shown as nothing bought.
+    Money soma;
+    const bool lido = QueryUtility::LerSomaPedidosCliente(id, &soma);
+    total_anterior = lido ? soma : Money();
+    ui->label_totalpedidos_2->setText(lido ? QStringLiteral("Vendas: ") + soma.toReais()
+                                           : QStringLiteral("Vendas: não lidas"));
 }
 
 bool Venda::ControlarEstoqueItens(int idpreco, float quant, int modo)

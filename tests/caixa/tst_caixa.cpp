@@ -18,6 +18,7 @@
 #include "tests/support/dialogdriver.h"
 #include "tests/support/fakehttpserver.h"
 #include "tests/support/messagerecorder.h"
+#include "tests/support/sessioncounters.h"
 #include "tests/support/testdatabase.h"
 #include "tests/support/testhelpers.h"
 #include "widgets/delegates/numeropedidodelegate.h"
@@ -244,6 +245,7 @@ private slots:
     void startRule_data();
     void startRule();
     void figuresPerPaymentMode();
+    void openingTakesOneTripPerStatement();
     void countsAreSaved();
     void settledBalanceReadsZero();
     void keypadLeftWithoutEnterKeepsCount();
@@ -440,6 +442,62 @@ void TestCaixa::figuresPerPaymentMode()
     auto *tabela = c.findChild<QTableView *>(QStringLiteral("tableView_caixa"));
     QCOMPARE(tabela->model()->rowCount(), 4);
     QVERIFY(tabela->isColumnHidden(0));
+}
+
+// The screen opens on a shift already open: each of its nine statements is
+// one round trip (no server-side prepare and reset beside it), as counted
+// by the server, and the figures are those the statements sum.
+void TestCaixa::openingTakesOneTripPerStatement()
+{
+    MessageRecorder messages;
+    QVERIFY(run(QStringLiteral("insert into caixa (id_usuario, data, valor_abertura) values (7, 0, 80.10)")));
+    QVERIFY(run(QStringLiteral("insert into fechamentocaixa (id_usuario, horario, hor_abertura, abertura, total_cartao,"
+                               " total_dinheiro, id_gerente) values (7, %1, %1, 80.10, 20, 33.33, 0)")
+                    .arg(kT)));
+    payment(Pagto::Dinheiro, 60.05, kT);
+    payment(Pagto::Dinheiro, 0.10, kT + 10);
+    payment(Pagto::Cartao, 50.99, kT + 20);
+    payment(Pagto::Dinheiro, 500, kT - 1);
+    QVERIFY(run(QStringLiteral("insert into retirada (id_user, valor, data, modo) values (7, 30.01, %1, 1),"
+                               " (7, 77, %2, 1)")
+                    .arg(kT + 5)
+                    .arg(kT - 5)));
+    QVERIFY(run(QStringLiteral("insert into pagtoentregador (id_entregador, id_caixa, user_caixa, horario, valor)"
+                               " values (9, 7, 'caixa', %1, 10.02)")
+                    .arg(kT + 5)));
+    QVERIFY(run(QStringLiteral("insert into transferencia (id_entrega, id_caixa, horario, valor, total)"
+                               " values (9, 7, %1, 5.5, 40.25)")
+                    .arg(kT + 5)));
+    QVERIFY(run(QStringLiteral("insert into pedido (id_caixa, horario, status, voucher) values (7, %1, 16, 12.5),"
+                               " (7, %1, 1, 0)")
+                    .arg(kT + 5)));
+    Clock::set(kNow);
+
+    const SessionCounters antes = SessionCounters::read();
+    Caixa c(nullptr);
+    const SessionCounters depois = SessionCounters::read();
+    // The second read of the counters is one question of its own.
+    QCOMPARE(depois.questions - antes.questions - 1, 9LL);
+    QCOMPARE(depois.prepares - antes.prepares, 0LL);
+    QCOMPARE(depois.resets - antes.resets, 0LL);
+
+    QCOMPARE(text(&c, "label_abertura"), QStringLiteral("80,10"));
+    QCOMPARE(text(&c, "label_dinheiro"), QStringLiteral("60,15"));
+    QCOMPARE(text(&c, "label_cartao"), QStringLiteral("50,99"));
+    QCOMPARE(text(&c, "label_retirada"), QStringLiteral("30,01"));
+    QCOMPARE(text(&c, "label_pagtodinheiro"), QStringLiteral("10,02"));
+    QCOMPARE(text(&c, "label_subtotal"), QStringLiteral("100,22"));
+    QCOMPARE(text(&c, "label_totalparcial"), QStringLiteral("151,21"));
+    QCOMPARE(text(&c, "label_total_entrega"), QStringLiteral("-5,50"));
+    QCOMPARE(text(&c, "label_total_ticket"), QStringLiteral("-40,25"));
+    QCOMPARE(text(&c, "label_totalVouchers"), QStringLiteral("12,50"));
+    QCOMPARE(text(&c, "pushButton_totaldinheiro"), QStringLiteral("33,33"));
+    QCOMPARE(text(&c, "pushButton_totalcartao"), QStringLiteral("20,00"));
+    QCOMPARE(text(&c, "label_saldodinheiro"), QStringLiteral("66,89"));
+    QCOMPARE(text(&c, "label_saldocartao"), QStringLiteral("30,99"));
+    QCOMPARE(text(&c, "label_resultado"), QStringLiteral("97,88"));
+    // The open order of the shift is told once, after the figures.
+    QCOMPARE(messages.texts(), QStringList{QStringLiteral("Existem pedidos não finalizados!")});
 }
 
 void TestCaixa::countsAreSaved()

@@ -142,6 +142,8 @@ private slots:
     void storedAddressMeasuredAndKept();
     void coordinatesGiveTheAddress();
     void streetSearchByPostcode();
+    void streetListIsTheCitysFirstRows_data();
+    void streetListIsTheCitysFirstRows();
     void streetSearchSaysWhatIsMissing_data();
     void streetSearchSaysWhatIsMissing();
     void distanceTypedByHand();
@@ -751,6 +753,168 @@ void TestCliente::coordinatesGiveTheAddress()
     whenModal<LerString>([](LerString *dialog) { dialog->close(); });
     click(&d, "pushButton_coord");
     QCOMPARE(boxes.texts(), QStringList{QStringLiteral("GoogleMaps não encontrou endereço")});
+}
+
+namespace {
+// A city of 1,200 streets in 40 neighbourhoods (two of them of the same
+// name), in both postcode layouts: names not in key order, neighbourhoods
+// with two delivery rows, with an inactive one, without any.
+bool semeiaCidadeGrande(TestDatabase &db)
+{
+    return db.exec(QStringLiteral(
+        "insert into log_bairro (bai_nu_sequencial, ufe_sg, loc_nu_sequencial, bai_no) select 2000 + seq, 'SP', 100,"
+        " if(seq in (5, 6), 'JARDIM IGUAL', concat('BAIRRO ', lpad(41 - seq, 2, '0'))) from seq_1_to_40;\n"
+        "insert into log_logradouro (log_nu_sequencial, ufe_sg, loc_nu_sequencial, log_no, log_nome,"
+        " bai_nu_sequencial_ini, cep, log_tipo_logradouro) select 20000 + seq, 'SP', 100,"
+        " concat('FLORES ', (seq * 7919) % 1200), concat(if(seq % 3, 'RUA', 'AVENIDA'), ' FLORES ', (seq * 7919) % 1200),"
+        " 2001 + seq % 40, lpad(20000000 + seq, 8, '0'), if(seq % 3, 'RUA', 'AVENIDA') from seq_1_to_1200;\n"
+        "insert into cepbr_estado (estado, uf) values ('São Paulo', 'SP');\n"
+        "insert into cepbr_cidade (id_cidade, cidade, uf) values (100, 'SAO PAULO', 'SP');\n"
+        "insert into cepbr_bairro (id_bairro, bairro, id_cidade) select bai_nu_sequencial, bai_no, loc_nu_sequencial"
+        " from log_bairro where bai_nu_sequencial > 2000;\n"
+        "insert into cepbr_endereco (cep, tipo_logradouro, logradouro, id_cidade, id_bairro) select cep,"
+        " log_tipo_logradouro, log_no, loc_nu_sequencial, bai_nu_sequencial_ini from log_logradouro"
+        " where log_nu_sequencial > 20000;\n"
+        "insert into entrega (bai_nu_sequencial, loc_nu_sequencial, valor, ativo) select 2000 + seq, 100, seq + 0.5,"
+        " if(seq % 5, 1, 0) from seq_1_to_40 where seq <> 8;\n"
+        "insert into entrega (bai_nu_sequencial, loc_nu_sequencial, valor, ativo) values (2007, 100, 7.5, 1),"
+        " (2010, 100, 10.5, 1);\n"
+        "analyze table log_bairro, log_logradouro, cepbr_bairro, cepbr_endereco"));
+}
+
+// The city's list as it was read before: every street of the city joined
+// and sorted, then the first 50.
+QStringList ruasDaCidadeInteira(bool cepbr, int tipoloja, const QString &rua, const QString &bairro)
+{
+    const QString completo = cepbr ? QStringLiteral("concat(cepbr_endereco.tipo_logradouro,' ',cepbr_endereco.logradouro)")
+                                   : QStringLiteral("log_logradouro.log_nome");
+    const QString nomeBairro = cepbr ? QStringLiteral("cepbr_bairro.bairro") : QStringLiteral("log_bairro.bai_no");
+    QStringList condicoes;
+    QVariantList valores;
+    for (const QString &p : rua.split(QLatin1Char(' '))) {
+        condicoes << completo + QStringLiteral(" like ?");
+        valores << QStringLiteral("%") + p + QStringLiteral("%");
+    }
+    for (const QString &p : bairro.split(QLatin1Char(' '))) {
+        condicoes << nomeBairro + QStringLiteral(" like ?");
+        valores << QStringLiteral("%") + p + QStringLiteral("%");
+    }
+    const QString ativo = tipoloja == 0 ? QStringLiteral(" and entrega.ativo=1") : QString();
+    const QString sql = cepbr
+        ? QStringLiteral("select cepbr_endereco.tipo_logradouro, cepbr_endereco.logradouro, %1 as log_nome,"
+                         " cepbr_bairro.bairro, entrega.valor, cepbr_bairro.id_bairro, cepbr_endereco.cep,"
+                         " cepbr_endereco.cep from cepbr_endereco left join cepbr_bairro on"
+                         " cepbr_endereco.id_bairro=cepbr_bairro.id_bairro left join entrega on"
+                         " cepbr_endereco.id_bairro=entrega.bai_nu_sequencial where cepbr_endereco.id_cidade=100"
+                         " and %2%3 group by cepbr_endereco.cep order by cepbr_bairro.bairro, log_nome limit 50")
+        : QStringLiteral("select log_logradouro.log_tipo_logradouro, log_logradouro.log_no, %1 as log_nome,"
+                         " log_bairro.bai_no, entrega.valor, log_bairro.bai_nu_sequencial,"
+                         " log_logradouro.log_nu_sequencial, log_logradouro.cep from log_logradouro left join"
+                         " log_bairro on log_logradouro.bai_nu_sequencial_ini=log_bairro.bai_nu_sequencial left join"
+                         " entrega on log_logradouro.bai_nu_sequencial_ini=entrega.bai_nu_sequencial where"
+                         " log_logradouro.loc_nu_sequencial=100 and %2%3 group by log_logradouro.log_nu_sequencial"
+                         " order by log_bairro.bai_no, log_nome limit 50");
+    QSqlQuery q;
+    q.prepare(sql.arg(completo, condicoes.join(QStringLiteral(" and ")), ativo));
+    for (const QVariant &v : valores)
+        q.addBindValue(v);
+    QStringList linhas;
+    if (!q.exec()) {
+        qWarning() << q.lastError().text();
+        return {QStringLiteral("<erro>")};
+    }
+    while (q.next()) {
+        QStringList campos;
+        for (int c = 0; c < 8; ++c)
+            campos << q.value(c).toString();
+        linhas << campos.join(QLatin1Char('|'));
+    }
+    return linhas;
+}
+
+QStringList linhasDaLista(Cliente *d)
+{
+    const QAbstractItemModel *m = d->findChild<QTableView *>(QStringLiteral("tableView_enderecos"))->model();
+    QStringList linhas;
+    for (int r = 0; m && r < m->rowCount(); ++r) {
+        QStringList campos;
+        for (int c = 0; c < 8; ++c)
+            campos << m->index(r, c).data().toString();
+        linhas << campos.join(QLatin1Char('|'));
+    }
+    return linhas;
+}
+
+qlonglong leiturasDoServidor()
+{
+    return scalar(QStringLiteral("select sum(variable_value) from information_schema.session_status where"
+                                 " variable_name in ('Handler_read_key', 'Handler_read_next', 'Handler_read_rnd_next')"))
+        .toLongLong();
+}
+} // namespace
+
+// The street list of a big city shows the first 50 rows of the whole
+// city's sort, in both layouts and shop kinds, whatever is typed; the
+// empty search reads a few hundred index entries, not the city.
+void TestCliente::streetListIsTheCitysFirstRows_data()
+{
+    QTest::addColumn<QString>("base");
+    QTest::addColumn<int>("loja");
+    QTest::addColumn<QString>("rua");
+    QTest::addColumn<QString>("bairro");
+    for (const char *base : {"CEPORG", "CEPNOVO"})
+        for (int loja : {0, 1}) {
+            const QList<QPair<QString, QString>> buscas{{QString(), QString()},
+                                                        {QStringLiteral("AVENIDA"), QString()},
+                                                        {QString(), QStringLiteral("JARDIM")},
+                                                        {QStringLiteral("FLORES 11"), QStringLiteral("BAIRRO")},
+                                                        {QStringLiteral("FLORES 1199"), QString()},
+                                                        {QStringLiteral("NENHUMA"), QString()}};
+            for (const auto &b : buscas)
+                QTest::addRow("%s, loja %d, '%s' '%s'", base, loja, qPrintable(b.first), qPrintable(b.second))
+                    << QString::fromLatin1(base) << loja << b.first << b.second;
+        }
+}
+
+void TestCliente::streetListIsTheCitysFirstRows()
+{
+    QFETCH(QString, base);
+    QFETCH(int, loja);
+    QFETCH(QString, rua);
+    QFETCH(QString, bairro);
+    QVERIFY(semeiaCidadeGrande(m_db));
+    struct Limpa {
+        TestDatabase &db;
+        ~Limpa()
+        {
+            db.exec(QStringLiteral("delete from log_bairro where bai_nu_sequencial > 2000;\n"
+                                   "delete from log_logradouro where log_nu_sequencial > 20000;\n"
+                                   "delete from cepbr_bairro;\ndelete from cepbr_endereco;\n"
+                                   "delete from cepbr_cidade;\ndelete from cepbr_estado"));
+            tipoloja = 0;
+        }
+    } limpa{m_db};
+    QVERIFY(QueryUtility::GravarConfig(ConfigTag::BaseCep, base));
+    tipoloja = loja;
+    const bool cepbr = base == QLatin1String("CEPNOVO");
+
+    MessageRecorder boxes;
+    Cliente d(nullptr);
+    QCOMPARE(linhasDaLista(&d), ruasDaCidadeInteira(cepbr, loja, QString(), QString()));
+    QCOMPARE(linhasDaLista(&d).size(), 50);
+
+    setText(&d, "lineEdit_rua", rua.isEmpty() ? QStringLiteral("?") : rua);
+    setText(&d, "lineEdit_bairro", bairro);
+    tick(&d);
+    setText(&d, "lineEdit_rua", rua);
+    const qlonglong antes = leiturasDoServidor();
+    tick(&d);
+    const qlonglong lidas = leiturasDoServidor() - antes;
+    const QStringList esperadas = ruasDaCidadeInteira(cepbr, loja, rua, bairro);
+    QCOMPARE(linhasDaLista(&d), esperadas);
+    QCOMPARE(child<QLabel>(&d, "label_result")->text(), QString::number(esperadas.size()));
+    if (rua.isEmpty() && bairro.isEmpty())
+        QVERIFY2(lidas < 600, qPrintable(QString::number(lidas)));
 }
 
 void TestCliente::streetSearchByPostcode()

@@ -8,6 +8,7 @@
 #include "app/globals.h"
 #include "app/money.h"
 #include "app/queryutility.h"
+#include "app/schemaupgrade.h"
 #include "checkout/fechamentoconta.h"
 #include "customers/bloqueioclientes.h"
 #include "customers/cliente.h"
@@ -101,6 +102,10 @@ private slots:
     void clearAndCancel();
     void newCustomerTakesTheFirstAddress();
     void longHistoryByIndexShowsTheSameValues();
+    void keptTotalFollowsEveryChange_data();
+    void keptTotalFollowsEveryChange();
+    void keptTotalFilledFromTheOrdersThere();
+    void keptTotalReadsNoHistory();
 
     void blockFromTheCustomerDialogAndRefuseAtSale();
     void blockRefusals();
@@ -404,6 +409,144 @@ void TestProcuraCliente::longHistoryByIndexShowsTheSameValues()
                  qPrintable(sql));
         QVERIFY(!plano.value(rec.indexOf(QStringLiteral("Extra"))).toString().contains(QLatin1String("filesort")));
     }
+}
+
+namespace {
+// The sum of the customer's orders as the screens always showed it: every
+// order, whatever its status, walked one by one.
+Money somaDosPedidos(int cliente)
+{
+    return Money::fromVariant(scalar(QStringLiteral("select sum(total) from pedido ignore index (idx_pedido_cliente)"
+                                                    " where id_cliente=%1")
+                                         .arg(cliente)));
+}
+
+// What the screens read now for each customer against that walk; the
+// counter's 0 too.
+void confereTotais()
+{
+    for (int cliente : {0, 51, 52, 53, 54}) {
+        Money lida(Money::fromCents(-1));
+        QVERIFY(QueryUtility::LerSomaPedidosCliente(cliente, &lida));
+        QVERIFY2(lida == somaDosPedidos(cliente),
+                 qPrintable(QStringLiteral("cliente %1: %2, os pedidos somam %3")
+                                .arg(cliente)
+                                .arg(lida.toReais(), somaDosPedidos(cliente).toReais())));
+    }
+}
+
+qlonglong leiturasDeIndice()
+{
+    return scalar(QStringLiteral("select variable_value from information_schema.session_status"
+                                 " where variable_name='Handler_read_next'"))
+        .toLongLong();
+}
+} // namespace
+
+// Every kind of change of an order, by whatever writer, leaves the total
+// kept for each customer equal to the sum of their orders.
+void TestProcuraCliente::keptTotalFollowsEveryChange_data()
+{
+    QTest::addColumn<QStringList>("comandos");
+    auto caso = [](const char *nome, const QStringList &c) { QTest::newRow(nome) << c; };
+    caso("venda nova", {QStringLiteral("insert into pedido (id_cliente, total, status) values (51, 10.01, 16)")});
+    caso("venda no balcão", {QStringLiteral("insert into pedido (id_cliente, total, status) values (0, 99.99, 16)")});
+    caso("cancelada (continua na soma)", {QStringLiteral("update pedido set status=32 where id_pedido=200")});
+    caso("total editado", {QStringLiteral("update pedido set total=77.77 where id_pedido=201")});
+    caso("outro cliente", {QStringLiteral("update pedido set id_cliente=53 where id_pedido=202")});
+    caso("outro cliente e outro total", {QStringLiteral("update pedido set id_cliente=52, total=1.5 where id_pedido=200")});
+    caso("do balcão para um cliente",
+         {QStringLiteral("insert into pedido (id_cliente, total, status) values (0, 12.34, 16)"),
+          QStringLiteral("update pedido set id_cliente=54 where id_cliente=0")});
+    caso("de um cliente para o balcão", {QStringLiteral("update pedido set id_cliente=0 where id_pedido=203")});
+    caso("apagado", {QStringLiteral("delete from pedido where id_pedido=203")});
+    caso("todos os pedidos do cliente apagados", {QStringLiteral("delete from pedido where id_cliente=51")});
+    caso("total nulo e depois posto",
+         {QStringLiteral("insert into pedido (id_pedido, id_cliente, total, status) values (300, 53, NULL, 1)"),
+          QStringLiteral("update pedido set total=0.10 where id_pedido=300"),
+          QStringLiteral("update pedido set total=NULL where id_pedido=201")});
+    caso("várias linhas num comando",
+         {QStringLiteral("insert into pedido (id_cliente, total, status) values (51, 0.01, 16), (52, 33.33, 16),"
+                         " (51, 0.02, 32)"),
+          QStringLiteral("update pedido set total=total+0.01 where id_cliente in (51, 52)")});
+    caso("outras colunas mudadas", {QStringLiteral("update pedido set horario=horario+1, user_entrada='x'")});
+    caso("transação desfeita",
+         {QStringLiteral("start transaction"),
+          QStringLiteral("insert into pedido (id_cliente, total, status) values (51, 500, 16)"),
+          QStringLiteral("update pedido set total=1 where id_pedido=203"), QStringLiteral("rollback")});
+}
+
+void TestProcuraCliente::keptTotalFollowsEveryChange()
+{
+    QFETCH(QStringList, comandos);
+    confereTotais();
+    for (const QString &sql : comandos) {
+        QSqlQuery q;
+        QVERIFY2(q.exec(sql), qPrintable(sql + QLatin1Char(' ') + q.lastError().text()));
+    }
+    confereTotais();
+}
+
+// The upgrade sums the orders that were there before the totals were
+// kept, replacing whatever the table held; without its three triggers it
+// refuses to, so that no order written meanwhile is left out.
+void TestProcuraCliente::keptTotalFilledFromTheOrdersThere()
+{
+    QString sqlPreencher, sqlGatilho;
+    for (const SchemaUpgrade::Migration &m : SchemaUpgrade::migrations()) {
+        if (m.numero == SchemaUpgrade::kCustomerTotalsFill)
+            sqlPreencher = m.sql;
+        if (m.numero == SchemaUpgrade::kCustomerTotalsFirst + 3)
+            sqlGatilho = m.sql;
+    }
+    QVERIFY(sqlPreencher.contains(QLatin1String("INSERT")));
+    QVERIFY(sqlGatilho.contains(QLatin1String("AFTER DELETE")));
+    QVERIFY(m_db.exec(QStringLiteral("delete from cliente_total_pedidos where id_cliente=52;\n"
+                                     "update cliente_total_pedidos set total=999 where id_cliente=51;\n"
+                                     "insert into cliente_total_pedidos (id_cliente, total) values (54, -5)"
+                                     " on duplicate key update total=-5")));
+
+    QVERIFY(m_db.exec(QStringLiteral("drop trigger cliente_total_pedidos_ad")));
+    // The trigger is back for the tests that follow, whatever happens here.
+    struct Volta {
+        QString sql;
+        ~Volta() { SchemaUpgrade::run(sql); }
+    } volta{sqlGatilho};
+    QString erro;
+    QCOMPARE(SchemaUpgrade::run(sqlPreencher, &erro), SchemaUpgrade::Outcome::Failed);
+    QVERIFY2(erro.contains(QLatin1String("gatilhos")), qPrintable(erro));
+    QCOMPARE(scalar(QStringLiteral("select total from cliente_total_pedidos where id_cliente=51")).toString(),
+             QStringLiteral("999.00"));
+    QCOMPARE(SchemaUpgrade::run(sqlGatilho, &erro), SchemaUpgrade::Outcome::Applied);
+
+    QCOMPARE(SchemaUpgrade::run(sqlPreencher, &erro), SchemaUpgrade::Outcome::Applied);
+    confereTotais();
+    QCOMPARE(scalar(QStringLiteral("select count(*) from cliente_total_pedidos where id_cliente=54")).toInt(), 0);
+    // Filled again, nothing changes.
+    QCOMPARE(SchemaUpgrade::run(sqlPreencher, &erro), SchemaUpgrade::Outcome::Applied);
+    confereTotais();
+}
+
+// A regular customer's 3,000 orders: the total is read from the row kept
+// for them, not by walking their orders, and is their sum to the centavo.
+void TestProcuraCliente::keptTotalReadsNoHistory()
+{
+    QVERIFY(m_db.exec(QStringLiteral("insert into pedido (id_cliente, total, horario, status)"
+                                     " select 51, (seq % 997) / 100 + 0.07, 1000 + seq, if(seq % 7, 16, 32)"
+                                     " from seq_1_to_3000")));
+    const qlonglong antes = leiturasDeIndice();
+    Money lida;
+    QVERIFY(QueryUtility::LerSomaPedidosCliente(51, &lida));
+    const qlonglong lidas = leiturasDeIndice() - antes;
+    QVERIFY2(lidas < 100, qPrintable(QString::number(lidas)));
+    QCOMPARE(lida, somaDosPedidos(51));
+    QVERIFY(lida > Money::fromCents(3000 * 7));
+
+    // The customer search shows the same total.
+    ProcurarCliente d(nullptr, 0, 0);
+    procura(&d, QStringLiteral("ANA"));
+    clickName(&d, QStringLiteral("ANA"));
+    QCOMPARE(label(&d, "label_totalpedidos"), lida.toReais());
 }
 
 void TestProcuraCliente::blockFromTheCustomerDialogAndRefuseAtSale()

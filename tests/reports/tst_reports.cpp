@@ -374,6 +374,7 @@ private slots:
     void itemsSoldMatchTheLineByLineSums();
     void itemsTabShowsClassesAndChart();
     void longPeriodItemsAreItsHalvesJoined();
+    void longPeriodPartsAddUpToTheWhole();
     void itemsWithoutAConnectionOfTheirOwn();
     void refreshOutlastsTheScreensLink();
     void refreshNotDoneKeepsWhatItShowed_data();
@@ -1620,6 +1621,85 @@ void TestReports::longPeriodItemsAreItsHalvesJoined()
     // The rows in the statement's order (no two of the fixture's are equal).
     QCOMPARE(linhasTabela(child<QTableWidget>(&a, "tableWidget_itensvendidos"), 5), esperado);
     QCOMPARE(esperado.first(), QStringLiteral("PIZZA CALABRESA|PIZZAS|GRANDE|10,833|541,66"));
+}
+
+// A year is read in four parts side by side (the items and the sums):
+// joined, they show what the whole year read at once on the screen's
+// connection shows, label by label and item by item. Orders of every kind
+// fall in each quarter and on a quarter's last and first second.
+void TestReports::longPeriodPartsAddUpToTheWhole()
+{
+    const QDate de(2025, 6, 1), ate(2026, 5, 31);
+    const qint64 ini = QDateTime(de, QTime(0, 0)).toSecsSinceEpoch();
+    const qint64 fim = QDateTime(ate, QTime(23, 59, 59)).toSecsSinceEpoch();
+    QCOMPARE(AnaliseVendas::partesDaLeitura(ini, fim), AnaliseVendas::kPartesLeitura);
+    QStringList pedidos;
+    QStringList linhas;
+    for (int i = 0; i < 24; ++i) {
+        qint64 a = 0, b = 0;
+        AnaliseVendas::limitesDaParte(ini, fim, i % 4, 4, &a, &b);
+        const qint64 horario = i < 8 ? (i % 2 ? b : a) : a + (b - a) / 24 * i;
+        const int mesa = i % 3 == 0 ? 1 : (i % 3 == 1 ? 2 : 0);
+        pedidos << QStringLiteral("(%1, 'ana', '%2', '', %3.%4, %5, %6, 1.10, 0.5, %7, %8, %9, %10, 1)")
+                       .arg(300 + i)
+                       .arg(i % 2 ? QStringLiteral("caixa") : QStringLiteral("IFOOD"))
+                       .arg(10 + i)
+                       .arg(i * 7 % 100, 2, 10, QLatin1Char('0'))
+                       .arg(i % 4 ? QStringLiteral("0") : QStringLiteral("1.01"))
+                       .arg(i % 5 ? QStringLiteral("0") : QStringLiteral("3.30"))
+                       .arg(i % 7 ? 16 : 32)
+                       .arg(i % 4 == 1 ? 7 : 0)
+                       .arg(i % 4 == 1 ? 0 : mesa)
+                       .arg(horario);
+        linhas << QStringLiteral("(%1, %2, %3, %4, %5.%6, 1, 1)")
+                      .arg(300 + i)
+                      .arg(11 + i % 6)
+                      .arg(horario)
+                      .arg(1 + i % 3)
+                      .arg(5 + i)
+                      .arg(i * 13 % 100, 2, 10, QLatin1Char('0'));
+    }
+    QVERIFY(m_db.exec(QStringLiteral("insert into pedido (id_pedido, user_caixa, user_entrada, user_entrega, total,"
+                                     " desconto, entrega, servico, ifoodvalor, status, id_endereco, id_mesa, horario,"
+                                     " pagamento) values ")
+                      + pedidos.join(QLatin1Char(','))));
+    QVERIFY(m_db.exec(QStringLiteral("insert into pedido_detalhe (id_pedido, id_cardapio, hora, qtde, preco, fracao,"
+                                     " consumido) values ")
+                      + linhas.join(QLatin1Char(','))));
+
+    auto mostrado = [&](AnaliseVendas &a) {
+        QStringList out;
+        for (const QLabel *l : a.findChildren<QLabel *>())
+            out << l->objectName() + QLatin1Char('=') + l->text();
+        out.sort();
+        out << linhasTabela(child<QTableWidget>(&a, "tableWidget_itensvendidos"), 5);
+        return out;
+    };
+    MessageRecorder messages;
+    QStringList emPartes;
+    {
+        AnaliseVendas a(nullptr);
+        messages.clear();
+        periodo(a, de, ate);
+        emPartes = mostrado(a);
+        QVERIFY(linhasTabela(child<QTableWidget>(&a, "tableWidget_itensvendidos"), 5).size() >= 5);
+        QVERIFY(label(&a, "label_qtde_diario").toInt() > 20);
+    }
+    // Without connections of their own, everything is read whole on the
+    // screen's connection.
+    QSqlDatabase db = shopDb();
+    const int porta = db.port();
+    db.setPort(1);
+    QStringList inteiro;
+    {
+        AnaliseVendas a(nullptr);
+        messages.clear();
+        periodo(a, de, ate);
+        inteiro = mostrado(a);
+    }
+    db.setPort(porta);
+    QCOMPARE(emPartes, inteiro);
+    QVERIFY(messages.texts().isEmpty());
 }
 
 void TestReports::itemsWithoutAConnectionOfTheirOwn()
