@@ -57,6 +57,14 @@ bool OpeningDeadline::admit(const QSqlDatabase &db)
             ++m_refused;
         return false;
     }
+    // The statement's clock starts before the watcher's and stops after it
+    // (finished), so the watcher never counts more than the budget's own
+    // sum: a link it cut is one whose budget is spent by that sum too.
+    const bool starting = !m_inStatement;
+    if (starting) {
+        m_inStatement = true;
+        m_statement.start();
+    }
     const int socket = shopLinkSocket(db);
     if (!m_bound) {
         // One watcher for the whole opening, its clock running only while a
@@ -64,15 +72,14 @@ bool OpeningDeadline::admit(const QSqlDatabase &db)
         const qint64 leftNs = qint64(m_ms) * 1000000 - m_spentNs;
         m_bound = std::make_unique<ShopStatementDeadline>(int(qMax<qint64>(1, (leftNs + 999999) / 1000000)), db);
         m_socket = socket;
-    } else if (socket != m_socket) {
-        // The link was opened again: the watcher bounds the new one.
-        m_socket = socket;
-        m_bound->follow(db);
-    }
-    if (!m_inStatement) {
-        m_inStatement = true;
-        m_statement.start();
-        m_bound->resume();
+    } else {
+        if (socket != m_socket) {
+            // The link was opened again: the watcher bounds the new one.
+            m_socket = socket;
+            m_bound->follow(db);
+        }
+        if (starting)
+            m_bound->resume();
     }
     return true;
 }
@@ -82,8 +89,8 @@ void OpeningDeadline::finished()
     if (!m_inStatement)
         return;
     m_inStatement = false;
-    m_spentNs += m_statement.nsecsElapsed();
     m_bound->suspend();
+    m_spentNs += m_statement.nsecsElapsed();
     if (m_bound->expired())
         m_cut = true;
 }

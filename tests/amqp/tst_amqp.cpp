@@ -6,10 +6,15 @@
 #include <QFileInfo>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QMutex>
 #include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
 #include <QTimer>
 #include <QSignalSpy>
 #include <QtTest>
+
+#include <memory>
 
 namespace {
 quint16 brokerPort() { return quint16(qEnvironmentVariableIntValue("GESTAO_TEST_AMQP_PORT")); }
@@ -71,6 +76,149 @@ protected:
 
 private:
     int m_count = 0;
+};
+} // namespace
+
+namespace {
+// A relay on 127.0.0.1, on a thread of its own, between one client and the
+// broker. Everything passes as it comes, but while held the broker's
+// answers stay in the relay: to the client the broker has gone quiet. Let
+// go, it hands them on in order. What the client sent is kept, to tell what
+// it handed over.
+class HeldRelay
+{
+public:
+    HeldRelay()
+    {
+        m_context = new QObject;
+        m_context->moveToThread(&m_thread);
+        m_thread.start();
+    }
+    ~HeldRelay()
+    {
+        QMetaObject::invokeMethod(
+            m_context,
+            [this] {
+                for (const auto &l : qAsConst(m_links)) {
+                    delete l->client;
+                    delete l->broker;
+                }
+                m_links.clear();
+                delete m_server;
+                m_server = nullptr;
+            },
+            Qt::BlockingQueuedConnection);
+        m_thread.quit();
+        m_thread.wait();
+        delete m_context;
+    }
+    HeldRelay(const HeldRelay &) = delete;
+    HeldRelay &operator=(const HeldRelay &) = delete;
+
+    // Listens; the port to give the client (0 when it cannot listen).
+    quint16 start(quint16 brokerPort)
+    {
+        quint16 port = 0;
+        QMetaObject::invokeMethod(
+            m_context,
+            [&] {
+                m_server = new QTcpServer;
+                QObject::connect(m_server, &QTcpServer::newConnection, m_context, [this, brokerPort] {
+                    while (QTcpSocket *c = m_server->nextPendingConnection())
+                        link(c, brokerPort);
+                });
+                if (m_server->listen(QHostAddress::LocalHost))
+                    port = m_server->serverPort();
+            },
+            Qt::BlockingQueuedConnection);
+        return port;
+    }
+    // Holds the broker's answers back, or hands the held ones on and lets the
+    // rest pass; done on the relay's thread before it returns.
+    void hold(bool on)
+    {
+        QMetaObject::invokeMethod(
+            m_context,
+            [this, on] {
+                m_hold = on;
+                if (on)
+                    return;
+                for (const auto &l : qAsConst(m_links)) {
+                    l->client->write(l->held);
+                    l->held.clear();
+                }
+                QMutexLocker lock(&m_mutex);
+                m_heldBytes = 0;
+            },
+            Qt::BlockingQueuedConnection);
+    }
+    // Everything the client sent, and how many bytes of the broker's answers
+    // are held now.
+    QByteArray sent() const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_sent;
+    }
+    qint64 heldBytes() const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_heldBytes;
+    }
+
+private:
+    struct Link {
+        QTcpSocket *client = nullptr;
+        QTcpSocket *broker = nullptr;
+        QByteArray early; // the client's bytes before the broker's link is up
+        QByteArray held;
+    };
+
+    void link(QTcpSocket *client, quint16 brokerPort)
+    {
+        client->setParent(nullptr);
+        auto l = std::make_shared<Link>();
+        l->client = client;
+        l->broker = new QTcpSocket;
+        Link *raw = l.get();
+        QObject::connect(client, &QTcpSocket::readyRead, m_context, [this, raw] {
+            const QByteArray data = raw->client->readAll();
+            {
+                QMutexLocker lock(&m_mutex);
+                m_sent += data;
+            }
+            if (raw->broker->state() == QAbstractSocket::ConnectedState)
+                raw->broker->write(data);
+            else
+                raw->early += data;
+        });
+        QObject::connect(l->broker, &QTcpSocket::connected, m_context, [raw] {
+            raw->broker->write(raw->early);
+            raw->early.clear();
+        });
+        QObject::connect(l->broker, &QTcpSocket::readyRead, m_context, [this, raw] {
+            const QByteArray data = raw->broker->readAll();
+            if (!m_hold) {
+                raw->client->write(data);
+                return;
+            }
+            raw->held += data;
+            QMutexLocker lock(&m_mutex);
+            m_heldBytes += data.size();
+        });
+        QObject::connect(client, &QTcpSocket::disconnected, m_context, [raw] { raw->broker->disconnectFromHost(); });
+        QObject::connect(l->broker, &QTcpSocket::disconnected, m_context, [raw] { raw->client->disconnectFromHost(); });
+        m_links << l;
+        l->broker->connectToHost(QHostAddress::LocalHost, brokerPort);
+    }
+
+    QThread m_thread;
+    QObject *m_context = nullptr;
+    QTcpServer *m_server = nullptr;
+    QList<std::shared_ptr<Link>> m_links;
+    bool m_hold = false;
+    mutable QMutex m_mutex;
+    QByteArray m_sent;
+    qint64 m_heldBytes = 0;
 };
 } // namespace
 
@@ -246,22 +394,46 @@ void TestAmqp::mandatoryMessageNoQueueTookComesBack()
 
 void TestAmqp::confirmsComeWithoutBlocking()
 {
+    HeldRelay relay;
+    const quint16 port = relay.start(brokerPort());
+    QVERIFY(port != 0);
     QObject owner;
     AmqpClient *client = newClient(&owner);
+    client->setPort(port);
+    // The client's own wait for a confirmation outlasts the hold below by
+    // far: no message is given up for late while the broker seems quiet
+    // (and a publish that waited for it would come back settled, after it).
+    client->setTimeout(30);
     AmqpExchange *ex = ownExchange(client, QStringLiteral("gestao.teste.confirmas"));
     QVERIFY(ex);
     QVERIFY(boundQueue(client, ex->name()));
     QSignalSpy published(client, &AmqpClient::published);
-    QElapsedTimer clock;
-    clock.start();
+    // To the client the broker says nothing from here on: a publish that
+    // waited for its confirmation would not come back.
+    relay.hold(true);
     QList<quint64> tags;
-    for (int i = 0; i < 20; ++i)
+    for (int i = 0; i < 20; ++i) {
         tags << ex->publishAsync(QStringLiteral("status:42:%1:1").arg(i), QString(), true);
-    // No answer is waited for on the caller's thread.
-    QVERIFY2(clock.elapsed() < 200, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(client->unconfirmedCount(), i + 1);
+    }
+    // All twenty were handed over, none waited for: each has its tag and
+    // none is settled.
+    QCOMPARE(QSet<quint64>(tags.begin(), tags.end()).size(), 20);
+    QVERIFY(!tags.contains(0));
     QCOMPARE(published.count(), 0);
     QCOMPARE(client->unconfirmedCount(), 20);
-    QTRY_COMPARE_WITH_TIMEOUT(published.count(), 20, 5000);
+    // They reach the broker, which confirms them, while the client still
+    // hears nothing and keeps all twenty open.
+    QTRY_VERIFY_WITH_TIMEOUT(relay.sent().contains("status:42:19:1") && relay.heldBytes() > 0, 15000);
+    const QByteArray sent = relay.sent();
+    for (int i = 0; i < 20; ++i)
+        QVERIFY2(sent.contains(QStringLiteral("status:42:%1:1").arg(i).toUtf8()), qPrintable(QString::number(i)));
+    QCOMPARE(published.count(), 0);
+    QCOMPARE(client->unconfirmedCount(), 20);
+
+    // The answers come through: each message is settled once, as delivered.
+    relay.hold(false);
+    QTRY_COMPARE_WITH_TIMEOUT(published.count(), 20, 15000);
     QSet<quint64> seen;
     for (const auto &args : qAsConst(published)) {
         QVERIFY(args.at(1).toBool());

@@ -235,32 +235,40 @@ void TestCupomPendente::roundNeverHoldsTheScreen()
     MessageRecorder rec;
     const int pendente = pedidoPendente();
     Clock::set(kNow.addSecs(3600));
-    qputenv("SAT_EMULADOR_ESPERA_CONSULTA_MS", "1500");
+    // The device takes its time over the query, well inside the program's
+    // own wait for it (which then never ends the call).
+    constexpr int kAparelhoMs = 3000;
+    InstallSettings::setValue(QStringLiteral("sat/esperaSegundos"), 60);
+    qputenv("SAT_EMULADOR_ESPERA_CONSULTA_MS", QByteArray::number(kAparelhoMs));
     LiquidacaoSat liquidacao(nullptr);
     QSignalSpy fim(&liquidacao, &LiquidacaoSat::terminada);
     QElapsedTimer relogio;
     relogio.start();
     liquidacao.rodada();
-    // The round only starts the call: one that waited for the device would
-    // take all of its 1.5 s, and be over.
-    QVERIFY2(relogio.elapsed() < 1500, qPrintable(QString::number(relogio.elapsed())));
+    // The round only starts the call: it is back while the device is still
+    // in it (one that waited for the device would be back after it).
+    QVERIFY(SatChamada::emCurso());
     QVERIFY(liquidacao.emAndamento());
-    QElapsedTimer entreTiques;
-    qint64 maiorIntervalo = 0;
+    QCOMPARE(fim.count(), 0);
+    // The screen's event loop runs while the device works: ticks come
+    // while the call is still inside the device, and no window shows.
+    int tiquesDuranteAChamada = 0;
     bool janela = false;
     QTimer tique;
     tique.setInterval(10);
     connect(&tique, &QTimer::timeout, this, [&] {
-        maiorIntervalo = qMax(maiorIntervalo, entreTiques.restart());
+        if (SatChamada::emCurso() && fim.count() == 0)
+            ++tiquesDuranteAChamada;
         for (QWidget *w : QApplication::topLevelWidgets())
             janela = janela || (qobject_cast<QProgressDialog *>(w) && w->isVisible());
     });
-    entreTiques.start();
     tique.start();
-    QTRY_VERIFY_WITH_TIMEOUT(fim.count() > 0, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(fim.count() > 0, 20000);
     tique.stop();
-    QVERIFY2(maiorIntervalo < 500, qPrintable(QString::number(maiorIntervalo)));
-    QVERIFY2(relogio.elapsed() >= 1400, qPrintable(QString::number(relogio.elapsed())));
+    QVERIFY2(tiquesDuranteAChamada >= 2, qPrintable(QString::number(tiquesDuranteAChamada)));
+    // Over only once the device answered, after its own wait.
+    QVERIFY(!SatChamada::emCurso());
+    QVERIFY2(relogio.elapsed() >= kAparelhoMs, qPrintable(QString::number(relogio.elapsed())));
     // No window over the operator's work.
     QVERIFY(!janela);
     QCOMPARE(cupons(pendente), 1);
@@ -268,8 +276,10 @@ void TestCupomPendente::roundNeverHoldsTheScreen()
 
 void TestCupomPendente::lateAnswerIsRecordedAsItComes()
 {
+    // The program waits 1 s; the device answers long after, by a margin no
+    // loaded machine spends between the two.
     InstallSettings::setValue(QStringLiteral("sat/esperaSegundos"), 1);
-    qputenv("SAT_EMULADOR_ESPERA_MS", "2500");
+    qputenv("SAT_EMULADOR_ESPERA_MS", "6000");
     LiquidacaoSat liquidacao(nullptr);
     SatChamada::aoChegarResposta([&liquidacao] { liquidacao.rodada(); });
     MessageRecorder rec;
@@ -279,7 +289,7 @@ void TestCupomPendente::lateAnswerIsRecordedAsItComes()
     qunsetenv("SAT_EMULADOR_ESPERA_MS");
     rec.clear();
     // The answer arrives after the wait: recorded from it, the device not asked.
-    QTRY_VERIFY_WITH_TIMEOUT(cupons(id) == 1, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(cupons(id) == 1, 20000);
     QCOMPARE(m_sat.functions(), QStringList{QStringLiteral("EnviarDadosVenda")});
     QCOMPARE(scalar("select nomearquivo from sat_venda").toString(),
              m_sat.issued().first().section(QLatin1Char('|'), 1, 1));

@@ -225,18 +225,18 @@ void TestCupomUnico::retriesWhilePendingSendNothing()
 
 void TestCupomUnico::waitRunOutIsPending()
 {
+    // The program waits 1 s; the device answers long after, by a margin no
+    // loaded machine spends between the two (nor in the second press below,
+    // which waits as long again).
     InstallSettings::setValue(QStringLiteral("sat/esperaSegundos"), 1);
-    qputenv("SAT_EMULADOR_ESPERA_MS", "2500");
+    qputenv("SAT_EMULADOR_ESPERA_MS", "7000");
     const int id = novoPedido();
     MessageRecorder rec;
-    QElapsedTimer relogio;
-    relogio.start();
     QCOMPARE(emitir(id), QStringLiteral("pendente"));
-    // The wait, not the device, ended the call: sooner than the device's
-    // 2.5 s, and with the call still inside it.
-    QVERIFY2(relogio.elapsed() < 2500, qPrintable(QString::number(relogio.elapsed())));
-    QVERIFY(rec.sawText(QStringLiteral("Cupom pendente: o SAT não respondeu em 1 s")));
+    // The wait, not the device, ended the call: it is back with the call
+    // still inside the device.
     QVERIFY(SatChamada::emCurso());
+    QVERIFY(rec.sawText(QStringLiteral("Cupom pendente: o SAT não respondeu em 1 s")));
 
     // A press while the call is still inside the device sends nothing.
     rec.clear();
@@ -245,7 +245,7 @@ void TestCupomUnico::waitRunOutIsPending()
 
     // Once the device is done, its late answer is kept: the next press
     // records the coupon it accepted without asking it again.
-    QTRY_VERIFY_WITH_TIMEOUT(!SatChamada::emCurso(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!SatChamada::emCurso(), 20000);
     qunsetenv("SAT_EMULADOR_ESPERA_MS");
     QCOMPARE(emitir(id), QStringLiteral("emitido"));
     QCOMPARE(m_sat.functions(), QStringList{QStringLiteral("EnviarDadosVenda")});
@@ -256,24 +256,30 @@ void TestCupomUnico::waitRunOutIsPending()
 
 void TestCupomUnico::screenKeepsPaintingWhileTheDeviceWorks()
 {
-    qputenv("SAT_EMULADOR_ESPERA_MS", "1500");
+    // The device takes its time, well inside the program's own wait (which
+    // then never ends the call).
+    constexpr int kAparelhoMs = 3000;
+    InstallSettings::setValue(QStringLiteral("sat/esperaSegundos"), 60);
+    qputenv("SAT_EMULADOR_ESPERA_MS", QByteArray::number(kAparelhoMs));
     const int id = novoPedido();
     MessageRecorder rec;
-    // The screen's event loop: the longest gap between two ticks.
-    QElapsedTimer entreTiques;
-    qint64 maiorIntervalo = 0;
+    // The screen's event loop while the call is inside the device: the
+    // progress window says what the program waits for, and the ticks go on
+    // under it. (With GESTAO_SCREENSHOTS set to a folder the window is
+    // saved there.) A screen blocked by the call would tick only after it.
+    QString aviso;
+    int tiquesSobAJanela = 0;
     QTimer tique;
     tique.setInterval(10);
     connect(&tique, &QTimer::timeout, this, [&] {
-        maiorIntervalo = qMax(maiorIntervalo, entreTiques.restart());
-    });
-    // Meanwhile the progress window says what the program waits for. (With
-    // GESTAO_SCREENSHOTS set to a folder it is saved there.)
-    QString aviso;
-    QTimer::singleShot(800, this, [&aviso] {
+        if (!SatChamada::emCurso())
+            return;
         for (QWidget *w : QApplication::topLevelWidgets()) {
             auto *p = qobject_cast<QProgressDialog *>(w);
             if (!p || !p->isVisible())
+                continue;
+            ++tiquesSobAJanela;
+            if (!aviso.isEmpty())
                 continue;
             aviso = p->labelText();
             const QString pasta = qEnvironmentVariable("GESTAO_SCREENSHOTS");
@@ -283,18 +289,17 @@ void TestCupomUnico::screenKeepsPaintingWhileTheDeviceWorks()
     });
     QElapsedTimer relogio;
     relogio.start();
-    entreTiques.start();
     tique.start();
     const QString fim = emitir(id);
     tique.stop();
     QCOMPARE(fim, QStringLiteral("emitido"));
     QVERIFY2(aviso.startsWith(QStringLiteral("Emitindo o cupom fiscal do pedido")), qPrintable(aviso));
+    QVERIFY2(tiquesSobAJanela >= 2, qPrintable(QString::number(tiquesSobAJanela)));
     // Gone with the answer.
     for (QWidget *w : QApplication::topLevelWidgets())
         QVERIFY(!qobject_cast<QProgressDialog *>(w) || !w->isVisible());
-    QVERIFY2(relogio.elapsed() >= 1400, qPrintable(QString::number(relogio.elapsed())));
-    // A blocked screen would show one gap as long as the device's sleep.
-    QVERIFY2(maiorIntervalo < 500, qPrintable(QString::number(maiorIntervalo)));
+    // The answer was waited for: the device's own time went by.
+    QVERIFY2(relogio.elapsed() >= kAparelhoMs, qPrintable(QString::number(relogio.elapsed())));
 }
 
 void TestCupomUnico::sessionsTakenInTheirOwnCommit()

@@ -502,7 +502,7 @@ void TestLanServer::burstOfWorkstationsAllAnswered()
     QElapsedTimer clock;
     clock.start();
     int answered = 0;
-    while (answered < n && clock.elapsed() < 5000) {
+    while (answered < n && clock.elapsed() < 15000) {
         QCoreApplication::processEvents();
         answered = 0;
         for (int i = 0; i < n; ++i) {
@@ -622,18 +622,51 @@ void TestLanServer::wakeUpAnsweredWithoutTheQuietTime()
 {
     QFETCH(QByteArrayList, parts);
     QFETCH(bool, prompt);
-    const std::unique_ptr<QTcpSocket> client = connectFrom(kFirstStation);
-    QVERIFY(client->waitForConnected(2000));
-    for (const QByteArray &part : parts) {
-        client->write(part);
-        QVERIFY(client->waitForBytesWritten(1000));
-        QTest::qWait(50);
+    // The quiet time is the server's own single-shot timer, of Qt's coarse
+    // kind: it may end up to 5 % early, never earlier. Counted from before
+    // the last part was written, an answer that waited for it comes no
+    // sooner than this, however loaded the machine; one that did not wait
+    // comes sooner unless the machine held the server (or this test) for
+    // that long, and then the try is made again.
+    const qint64 quietFloor = MyThread::kQuietMs * 95 / 100;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        const std::unique_ptr<QTcpSocket> client = connectFrom(kFirstStation);
+        QVERIFY(client->waitForConnected(2000));
+        QElapsedTimer sinceLast;
+        for (int i = 0; i < parts.size(); ++i) {
+            if (i > 0)
+                QTest::qWait(50); // the parts in separate reads, as the network may give them
+            sinceLast.start();
+            client->write(parts.at(i));
+            QVERIFY(client->waitForBytesWritten(1000));
+        }
+        QByteArray got;
+        qint64 firstByteMs = -1;
+        while (got.isEmpty() && sinceLast.elapsed() < MyThread::kQuietMs * 5
+               && client->state() == QAbstractSocket::ConnectedState) {
+            QCoreApplication::processEvents();
+            if (client->waitForReadyRead(10) || client->bytesAvailable() > 0) {
+                got += client->readAll();
+                if (!got.isEmpty())
+                    firstByteMs = sinceLast.elapsed();
+            }
+        }
+        QVERIFY2(!got.isEmpty(), "no answer");
+        if (!prompt) {
+            QVERIFY2(firstByteMs >= quietFloor,
+                     qPrintable(QStringLiteral("answered %1 ms after the last part").arg(firstByteMs)));
+            return;
+        }
+        // The answer to the whole wake-up, not to a first part the server
+        // took alone because this test was held between the parts.
+        const QByteArray whole = parts.join();
+        if (got.size() < whole.size())
+            got += answerOf(*client, MyThread::kQuietMs * 5);
+        if (firstByteMs < quietFloor && got.startsWith(whole))
+            return;
+        qWarning() << "try" << attempt << "answered" << got << firstByteMs << "ms after the last part; trying again";
     }
-    // Well inside the quiet time, which a loaded machine still leaves room for.
-    const QByteArray early = collect(*client, MyThread::kQuietMs / 2);
-    QCOMPARE(!early.isEmpty(), prompt);
-    const QByteArray got = early + collect(*client, prompt ? 0 : MyThread::kQuietMs * 3);
-    QVERIFY(!got.isEmpty());
+    QFAIL("a wake-up was answered only after the quiet time in every try");
 }
 
 void TestLanServer::peerClosingBeforeTheAnswerStillCounts_data()

@@ -9,6 +9,7 @@
 #include "app/openingdeadline.h"
 #include "app/passwordhash.h"
 #include "app/queryutility.h"
+#include "app/shopconnection.h"
 #include "app/transaction.h"
 #include "checkout/mesa.h"
 #include "online/serviceapi.h"
@@ -24,7 +25,6 @@
 
 #include <QComboBox>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -642,31 +642,48 @@ void TestVendaInicio::openingBoundedAsAWhole()
         "insert into impressoras (id_impressora, nome_sistema, printer_name, hostname, path) values"
         " (1,'EPSON1','Balcão','caixa01','/dev/usb/lp0:1');\n"
         "insert into lugar_prt (cod_botao, hostname, id_impressora) values (1,'caixa01',1)")));
+    // The budget cuts the program's own link: whatever this case finds, the
+    // next ones start on one that is open.
+    struct LinkBack {
+        ~LinkBack()
+        {
+            if (shopLinkState(shopDb()) != ShopLink::Up && !ensureShopDb())
+                qWarning() << "the program's link could not be opened again";
+        }
+    } linkBack;
     TestHelpers::LockTable trava(QStringLiteral("impressoras"));
     QVERIFY(trava.locked());
     MessageRecorder messages;
-    QElapsedTimer relogio;
-    relogio.start();
     Venda v(nullptr);
-    const qint64 levou = relogio.elapsed();
+    // Cut under the statement that was waiting when the budget ran out: the
+    // link it waited on was shut, and the opening did not open it again.
+    const ShopLink depois = shopLinkState(shopDb());
     trava.release();
 
     QCOMPARE(v.prazoAberturaMs(), OpeningDeadline::defaultMilliseconds());
     QVERIFY(!v.abriu());
-    // Cut when its budget ran out, with nothing left waiting after it.
-    QVERIFY2(v.esperaAberturaMs() >= v.prazoAberturaMs() && v.esperaAberturaMs() < v.prazoAberturaMs() + 3000,
-             qPrintable(QString::number(v.esperaAberturaMs())));
-    QVERIFY2(levou < v.prazoAberturaMs() + 10000, qPrintable(QString::number(levou)));
+    QVERIFY2(depois != ShopLink::Up, "the statement waiting on the held table was not cut");
+    // Given up only once the budget was spent by the opening's own account,
+    // and nothing waited on the server after it: the statements left were
+    // not sent, and what the account holds past the budget is less than one
+    // statement's own wait (what a statement sent after it would have added).
+    QVERIFY2(v.esperaAberturaMs() >= v.prazoAberturaMs(), qPrintable(QString::number(v.esperaAberturaMs())));
+    QVERIFY(v.comandosNaoEnviadosAbertura() >= 1);
+    const qint64 esperaDeUm = shopStatementLimits(shopStatementSeconds()).statementMs;
+    QVERIFY(esperaDeUm > 0);
+    QVERIFY2(v.esperaAberturaMs() < v.prazoAberturaMs() + esperaDeUm,
+             qPrintable(QStringLiteral("%1 ms of %2").arg(v.esperaAberturaMs()).arg(v.prazoAberturaMs())));
     // One box: the unread printers of a screen that does not open are not told.
     QCOMPARE(messages.count(), 1);
     QVERIFY2(messages.sawText(QStringLiteral("não foi possível ler as impressoras desta estação"))
                  || messages.sawText(QStringLiteral("não foi possível ler a configuração de impressão dos itens")),
              qPrintable(messages.texts().join(QLatin1Char('\n'))));
     QVERIFY(messages.sawText(QStringLiteral("A tela de vendas não foi aberta")));
+    QVERIFY(messages.sawText(QStringLiteral("(%1 s de espera)").arg(v.prazoAberturaMs() / 1000)));
     QCOMPARE(v.exec(), int(QDialog::Rejected));
     QVERIFY(v.voltarAoMenu());
 
-    // The next screen reads as before.
+    // The next screen reads as before: the program opens its link again.
     QSqlQueryModel impressoras;
     QVERIFY(QueryUtility::ImpressorasCadastradas(nullptr, &impressoras));
     QCOMPARE(impressoras.rowCount(), 1);
