@@ -17,6 +17,7 @@
 #include "widgets/screenhelpers.h"
 
 #include <QDebug>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QHideEvent>
 #include <QHeaderView>
@@ -90,6 +91,9 @@ InserirExtras::InserirExtras(Login *conexao, QWidget *parent)
 void InserirExtras::reiniciar()
 {
     spooler.stop();
+    // A hidden window kept by the system held the keyboard focus from the
+    // screen that shows it (its keys went nowhere): the native window goes,
+    // the widgets stay, and the next show makes only the window again.
     maxsel = &semMaximo;
     semMaximo = 0;
     minsel = 0;
@@ -136,12 +140,24 @@ void InserirExtras::showEvent(QShowEvent *event)
 void InserirExtras::hideEvent(QHideEvent *event)
 {
     QDialog::hideEvent(event);
-    // The window is kept for the next item. A platform that does not move
-    // the keyboard on its own when a window hides would leave it on this
-    // hidden one, where keys go nowhere: the screen that showed it takes it
-    // back.
+    devolveTeclado();
+}
+
+bool InserirExtras::event(QEvent *event)
+{
+    // The window is kept hidden for the next item. A platform may still
+    // hand it the keyboard after it hid (an activation asked for at its
+    // show arriving late), and keys sent to a hidden window go nowhere.
+    if (event->type() == QEvent::WindowActivate && !isVisible())
+        devolveTeclado();
+    return QDialog::event(event);
+}
+
+void InserirExtras::devolveTeclado()
+{
+    // The screen that showed the dialog takes the keyboard back.
     QWidget *dono = parentWidget() ? parentWidget()->window() : nullptr;
-    if (dono && dono->isVisible() && windowHandle() && QGuiApplication::focusWindow() == windowHandle())
+    if (dono && dono->isVisible() && QApplication::activeWindow() != dono)
         dono->activateWindow();
 }
 

@@ -56,6 +56,7 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
+    bool event(QEvent *event) override;
 
 private slots:
     void on_pushButton_ok_clicked();
@@ -85,6 +86,7 @@ private:
     void recarregaGrupos();
     QString checkGruposItem();
     bool supervisorPermite();
+    void devolveTeclado();
     [[nodiscard]] bool gravar();
 
     Ui::InserirExtras *ui = nullptr;
