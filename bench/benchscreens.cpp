@@ -369,8 +369,9 @@ bool vendaPelasTelas(Estrada *e, QList<QStringList> *comandos)
     for (int i = 0; i < kItens; ++i) {
         fase(&Estrada::item, [&]() {
             quandoAberto<InserirExtras>([](InserirExtras *x) {
-                // The cashier sees the dialog drawn before pressing Enter.
-                x->repaint();
+                // The cashier sees the dialog drawn before pressing Enter:
+                // the window exposed by the platform is drawn.
+                QCoreApplication::processEvents();
                 x->findChild<QPushButton *>(QStringLiteral("pushButton_ok"))->click();
                 if (x->isVisible())
                     x->close();

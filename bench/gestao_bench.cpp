@@ -583,6 +583,8 @@ void benchSale()
             tripsEnd();
 
         refillCart(idsPiso, n);
+        // The sale's mark is one per sale: the kept one goes first.
+        exec(QStringLiteral("delete from marca_gravacao"));
         t.start();
         raw(comandos);
         const double floorMs = t.nsecsElapsed() / 1e6;
