@@ -91,9 +91,11 @@ InserirExtras::InserirExtras(Login *conexao, QWidget *parent)
 void InserirExtras::reiniciar()
 {
     spooler.stop();
-    // A hidden window kept by the system held the keyboard focus from the
-    // screen that shows it (its keys went nowhere): the native window goes,
-    // the widgets stay, and the next show makes only the window again.
+    // The hidden native window goes and the next show makes it again (the
+    // widgets stay): a kept hidden window could still be handed the
+    // keyboard by a window system after the sales screen took it back.
+    if (!isVisible() && windowHandle())
+        windowHandle()->destroy();
     maxsel = &semMaximo;
     semMaximo = 0;
     minsel = 0;
