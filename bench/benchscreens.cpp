@@ -369,6 +369,9 @@ bool vendaPelasTelas(Estrada *e, QList<QStringList> *comandos)
     for (int i = 0; i < kItens; ++i) {
         fase(&Estrada::item, [&]() {
             quandoAberto<InserirExtras>([](InserirExtras *x) {
+                // The cashier sees the dialog drawn before pressing Enter:
+                // the window exposed by the platform is drawn.
+                QCoreApplication::processEvents();
                 x->findChild<QPushButton *>(QStringLiteral("pushButton_ok"))->click();
                 if (x->isVisible())
                     x->close();
@@ -381,6 +384,8 @@ bool vendaPelasTelas(Estrada *e, QList<QStringList> *comandos)
             emit lista->doubleClicked(entrada);
             if (carrinho->rowCount() <= i)
                 inserir->click();
+            // ... and the item in the cart drawn on the sales screen.
+            QCoreApplication::sendPostedEvents(v.get(), QEvent::UpdateRequest);
         });
         if (carrinho->rowCount() != i + 1) {
             fail(QStringLiteral("o item %1 não entrou no carrinho (%2 linhas)").arg(i + 1).arg(carrinho->rowCount()));
@@ -460,6 +465,9 @@ void benchVendaPelasTelas()
             soma += e.item.piso.back();
         }
         exec(QStringLiteral("delete from cart"));
+        // The sale's mark is one per sale: the kept one goes before the
+        // finishing's statements are sent again.
+        exec(QStringLiteral("delete from marca_gravacao"));
         t.start();
         Bench::raw(comandos.last());
         e.finaliza.piso.push_back(t.nsecsElapsed() / 1e6);

@@ -14,6 +14,7 @@
 #include "app/transaction.h"
 #include "bench/benchsupport.h"
 #include "orders/cozinha.h"
+#include "orders/pedidoonline.h"
 #include "printing/jobkinds.h"
 #include "sales/gravadorvenda.h"
 #include "sales/venda.h"
@@ -36,6 +37,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
+#include <QTableView>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -45,6 +47,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <sched.h>
 #include <vector>
 
@@ -384,7 +387,7 @@ bool raw(const QStringList &statements)
 // The statements a call sends, as the server received them (its general
 // log, with the bound values in place): sent again as text, one round trip
 // each, they are the call's floor.
-QStringList statementsOf(const std::function<void()> &fn)
+QStringList statementsOf(const std::function<void()> &fn, bool everyConnection = false)
 {
     exec(QStringLiteral("SET GLOBAL log_output='TABLE'"));
     exec(QStringLiteral("TRUNCATE TABLE mysql.general_log"));
@@ -393,8 +396,9 @@ QStringList statementsOf(const std::function<void()> &fn)
     exec(QStringLiteral("SET GLOBAL general_log=0"));
     QStringList out;
     QSqlQuery q;
-    if (!q.exec(QStringLiteral("select command_type, convert(argument using utf8mb4) from mysql.general_log"
-                               " where thread_id=connection_id()"))) {
+    if (!q.exec(QStringLiteral("select command_type, convert(argument using utf8mb4) from mysql.general_log")
+                + (everyConnection ? QStringLiteral(" order by event_time")
+                                   : QStringLiteral(" where thread_id=connection_id()")))) {
         fail(q.lastError().text());
         return out;
     }
@@ -579,6 +583,8 @@ void benchSale()
             tripsEnd();
 
         refillCart(idsPiso, n);
+        // The sale's mark is one per sale: the kept one goes first.
+        exec(QStringLiteral("delete from marca_gravacao"));
         t.start();
         raw(comandos);
         const double floorMs = t.nsecsElapsed() / 1e6;
@@ -609,12 +615,19 @@ void benchKitchen()
     report(QStringLiteral("fila da cozinha (LerFilaPedidos)"), v, 10, piso);
 
     // The kitchen screen's whole tick: the queue, the lines of every queued
-    // order and the models of its two tables.
+    // order and the models of its two tables, on the screen shown, until
+    // what changed is drawn.
     Cozinha k;
-    auto w = timed(200, [&]() { k.SearchData(); });
-    const QStringList tique = statementsOf([&]() { k.SearchData(); });
-    auto pisoTique = timed(200, [&]() { raw(tique); });
-    report(QStringLiteral("tela da cozinha (tique inteiro)"), w, 5, pisoTique);
+    k.show();
+    QCoreApplication::processEvents();
+    auto tique = [&k]() {
+        k.SearchData();
+        QCoreApplication::sendPostedEvents(&k, QEvent::UpdateRequest);
+    };
+    auto w = timed(200, tique);
+    const QStringList comandosTique = statementsOf([&]() { k.SearchData(); });
+    auto pisoTique = timed(200, [&]() { raw(comandosTique); });
+    report(QStringLiteral("tela da cozinha (tique inteiro, desenhada)"), w, 5, pisoTique);
 
     // The tick after a new order reached the queue: the models and both
     // tables are built again. A finished order of today goes in before each
@@ -632,7 +645,7 @@ void benchKitchen()
             tripsBegin();
         QElapsedTimer t;
         t.start();
-        k.SearchData();
+        tique();
         const double ms = t.nsecsElapsed() / 1e6;
         if (i >= 3)
             tripsEnd();
@@ -647,7 +660,7 @@ void benchKitchen()
             pisoNovo.push_back(floorMs);
         }
     }
-    report(QStringLiteral("tela da cozinha (tique com um pedido novo)"), novos, 5, pisoNovo);
+    report(QStringLiteral("tela da cozinha (tique com um pedido novo, desenhada)"), novos, 5, pisoNovo);
 }
 
 // The order lists as their screens call them.
@@ -691,6 +704,35 @@ void benchOrderLists()
             fail(QStringLiteral("%1: nenhum pedido").arg(c.name));
         report(QStringLiteral("%1, %2 linhas").arg(c.name).arg(model.rowCount()), v, c.target, piso);
     }
+
+    // The online-orders window as the cashier opens it from the sales
+    // screen: built, its list read and shown, drawn. Closing it (and the
+    // box that asks for the waiting orders) is not timed.
+    MessageRecorder boxes;
+    const int tipoAntes = user_tipo;
+    user_tipo = Role::Caixa;
+    auto janela = []() {
+        QElapsedTimer t;
+        t.start();
+        auto lista = std::make_unique<PedidoOnline>();
+        lista->SetValue(nullptr, 0);
+        lista->show();
+        lista->repaint();
+        const double ms = t.nsecsElapsed() / 1e6;
+        auto *view = lista->findChild<QTableView *>(QStringLiteral("tableView_incoming"));
+        if (!view || !view->model() || view->model()->rowCount() == 0)
+            fail(QStringLiteral("a janela de pedidos online não mostra pedidos"));
+        lista->close();
+        return ms;
+    };
+    janela();
+    std::vector<double> v;
+    for (int i = 0; i < 50; ++i)
+        v.push_back(janela());
+    const QStringList comandos = statementsOf([&]() { janela(); });
+    auto piso = timed(50, [&]() { raw(comandos); });
+    user_tipo = tipoAntes;
+    report(QStringLiteral("janela de pedidos online aberta e desenhada"), v, 0, piso);
 }
 
 void benchCart()
@@ -739,7 +781,10 @@ void benchLogin(const QString &dir)
     exec(QStringLiteral("insert into fechamentocaixa (id_usuario, horario, abertura, id_gerente) values (%1, %2, 100, 0)")
              .arg(user_id)
              .arg(Clock::epoch()));
-    for (int i = 0; i < 8; ++i) {
+    // One road from Enter to the sales screen shown: its time in ms, or -1.
+    // With registro, the server's log stops when the screen shows: the floor
+    // is what the road sent until then.
+    auto entrada = [&](bool registro) {
         QElapsedTimer t;
         double opened = -1;
         {
@@ -755,8 +800,11 @@ void benchLogin(const QString &dir)
             QObject::connect(&watcher, &QTimer::timeout, [&]() {
                 QWidget *modal = QApplication::activeModalWidget();
                 if (auto *venda = qobject_cast<Venda *>(modal)) {
-                    if (venda->isVisible() && opened < 0)
+                    if (venda->isVisible() && opened < 0) {
                         opened = t.nsecsElapsed() / 1e6;
+                        if (registro)
+                            exec(QStringLiteral("SET GLOBAL general_log=0"));
+                    }
                     venda->close();
                 } else if (auto *p = qobject_cast<Principal *>(modal)) {
                     if (t.elapsed() > 5000)
@@ -770,6 +818,10 @@ void benchLogin(const QString &dir)
             if (opened < 0)
                 login.findChild<QPushButton *>(QStringLiteral("pushButton_login"))->click();
         }
+        return opened;
+    };
+    for (int i = 0; i < 8; ++i) {
+        const double opened = entrada(false);
         if (opened < 0) {
             fail(QStringLiteral("a tela de venda não abriu: %1").arg(boxes.texts().join(QLatin1String(" | "))));
             return;
@@ -777,7 +829,20 @@ void benchLogin(const QString &dir)
         if (i > 0) // the first start also warms the server's caches
             v.push_back(opened);
     }
-    report(QStringLiteral("caixa: Enter no login até a tela de venda"), v, 1000);
+    // The floor: the statements of one road on every connection it opened,
+    // as the server received them, sent again on one connection (a write
+    // refused the second time still took its round trip).
+    const QStringList comandos = statementsOf([&]() { (void)entrada(true); }, true);
+    std::vector<double> piso = timed(7, [&]() {
+        QSqlQuery q;
+        q.setForwardOnly(true);
+        for (const QString &sql : comandos)
+            if (q.exec(sql))
+                while (q.next()) {
+                }
+    }, 1);
+    std::printf("  (Enter até a tela de venda: %d comandos no servidor)\n", int(comandos.size()));
+    report(QStringLiteral("caixa: Enter no login até a tela de venda"), v, 1000, piso);
 }
 
 // The workstation's one printer, a network printer listening on 127.0.0.1,

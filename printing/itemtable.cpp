@@ -35,6 +35,12 @@ int appendRow(QTableWidget *table)
         table->setColumnCount(ColumnCount);
         return table->rowCount() - 1;
     }
+    // A table emptied of its lines keeps its columns: set up once.
+    const QTableWidgetItem *primeira = table->columnCount() == ColumnCount ? table->horizontalHeaderItem(Qtde) : nullptr;
+    if (primeira && primeira->text() == QLatin1String("Qtde") && table->isColumnHidden(IdCardapio)) {
+        table->insertRow(0);
+        return 0;
+    }
     table->clear();
     table->setColumnCount(ColumnCount);
     const QList<QPair<int, QString>> headers = {

@@ -17,6 +17,9 @@
 #include "widgets/screenhelpers.h"
 
 #include <QDebug>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QHideEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QSqlError>
@@ -24,6 +27,7 @@
 #include <QSet>
 #include <QSignalBlocker>
 #include <QSqlQueryModel>
+#include <QTableView>
 #include <QWindow>
 
 namespace {
@@ -87,9 +91,9 @@ InserirExtras::InserirExtras(Login *conexao, QWidget *parent)
 void InserirExtras::reiniciar()
 {
     spooler.stop();
-    // A hidden window kept by the system held the keyboard focus from the
-    // screen that shows it (its keys went nowhere): the window itself goes,
-    // the widgets stay, and the next show makes it again.
+    // The hidden native window goes and the next show makes it again (the
+    // widgets stay): a kept hidden window could still be handed the
+    // keyboard by a window system after the sales screen took it back.
     if (!isVisible() && windowHandle())
         windowHandle()->destroy();
     maxsel = &semMaximo;
@@ -108,9 +112,9 @@ void InserirExtras::reiniciar()
     gruposLinhas.clear();
     gruposLidos.clear();
     submenu = adicionais = nullptr;
-    ui->tableWidget_item->clear();
+    // The lines go; the columns, their headings and what is hidden stay for
+    // the next item.
     ui->tableWidget_item->setRowCount(0);
-    ui->tableWidget_item->setColumnCount(0);
     ui->comboBox_extras->clear();
     ui->lineEdit_filtro->clear();
     ui->lcdNumber_desconto->display(0);
@@ -125,6 +129,38 @@ void InserirExtras::reiniciar()
         if (it.key()->styleSheet() != it->estilo)
             it.key()->setStyleSheet(it->estilo);
     }
+}
+
+void InserirExtras::showEvent(QShowEvent *event)
+{
+    // Each item starts on its lines, as the dialog built anew did, and not
+    // on whatever the last item left focused.
+    ui->tableWidget_item->setFocus(Qt::OtherFocusReason);
+    QDialog::showEvent(event);
+}
+
+void InserirExtras::hideEvent(QHideEvent *event)
+{
+    QDialog::hideEvent(event);
+    devolveTeclado();
+}
+
+bool InserirExtras::event(QEvent *event)
+{
+    // The window is kept hidden for the next item. A platform may still
+    // hand it the keyboard after it hid (an activation asked for at its
+    // show arriving late), and keys sent to a hidden window go nowhere.
+    if (event->type() == QEvent::WindowActivate && !isVisible())
+        devolveTeclado();
+    return QDialog::event(event);
+}
+
+void InserirExtras::devolveTeclado()
+{
+    // The screen that showed the dialog takes the keyboard back.
+    QWidget *dono = parentWidget() ? parentWidget()->window() : nullptr;
+    if (dono && dono->isVisible() && QApplication::activeWindow() != dono)
+        dono->activateWindow();
 }
 
 InserirExtras::~InserirExtras()
@@ -335,10 +371,50 @@ void InserirExtras::MostraItensAdicionais()
     for (int c = 6; c <= 16; ++c)
         view->setColumnHidden(c, true);
     view->setWordWrap(false);
-    view->resizeColumnsToContents();
-    view->resizeRowsToContents();
+    ajustaMedidas(view, id);
     ui->label_minsel->setText(QString::number(minsel));
     ui->label_maxsel->setText(QString::number(*maxsel));
+}
+
+void InserirExtras::ajustaMedidas(QTableView *view, int grupo)
+{
+    // The widths and heights fitted to a group's list are kept for as long
+    // as the dialog lives: measuring every text again took longer than the
+    // rest of the item. They hold while the list shows the same texts in the
+    // same font; any other list is measured.
+    const QAbstractItemModel *m = view->model();
+    const int linhas = m ? m->rowCount() : 0;
+    const int colunas = m ? m->columnCount() : 0;
+    uint assinatura = qHash(sizeExtras);
+    for (int c = 0; c < colunas; ++c) {
+        if (view->isColumnHidden(c))
+            continue;
+        assinatura = qHash(c, assinatura);
+        for (int r = 0; r < linhas; ++r)
+            assinatura = qHash(m->index(r, c).data().toString(), assinatura);
+    }
+    QHeaderView *h = view->horizontalHeader();
+    QHeaderView *v = view->verticalHeader();
+    auto kept = medidasGrupos.constFind(grupo);
+    if (kept != medidasGrupos.constEnd() && kept->assinatura == assinatura && kept->colunas.size() == colunas
+        && kept->linhas.size() == linhas) {
+        for (int c = 0; c < colunas; ++c)
+            if (!view->isColumnHidden(c) && h->sectionSize(c) != kept->colunas.at(c))
+                h->resizeSection(c, kept->colunas.at(c));
+        for (int r = 0; r < linhas; ++r)
+            if (v->sectionSize(r) != kept->linhas.at(r))
+                v->resizeSection(r, kept->linhas.at(r));
+        return;
+    }
+    view->resizeColumnsToContents();
+    view->resizeRowsToContents();
+    Medidas medidas;
+    medidas.assinatura = assinatura;
+    for (int c = 0; c < colunas; ++c)
+        medidas.colunas << h->sectionSize(c);
+    for (int r = 0; r < linhas; ++r)
+        medidas.linhas << v->sectionSize(r);
+    medidasGrupos.insert(grupo, medidas);
 }
 
 void InserirExtras::on_tableView_itensextras_doubleClicked(const QModelIndex &index)

@@ -14,6 +14,7 @@
 #include <QString>
 #include <QTimer>
 #include <QVariantList>
+#include <QVector>
 
 #include <memory>
 #include <vector>
@@ -22,6 +23,7 @@ class Login;
 class QComboBox;
 class QLabel;
 class QSqlQueryModel;
+class QTableView;
 class QTableWidget;
 
 namespace Ui {
@@ -51,6 +53,11 @@ public:
     QString checkMinSel(QSqlQueryModel *subMenu, QTableWidget *table);
     [[nodiscard]] bool LerItem(int id, QString *str);
 
+protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    bool event(QEvent *event) override;
+
 private slots:
     void on_pushButton_ok_clicked();
     void on_comboBox_extras_activated(int index);
@@ -79,6 +86,7 @@ private:
     void recarregaGrupos();
     QString checkGruposItem();
     bool supervisorPermite();
+    void devolveTeclado();
     [[nodiscard]] bool gravar();
 
     Ui::InserirExtras *ui = nullptr;
@@ -110,6 +118,15 @@ private:
     // groups and the limits of every line show them.
     bool lerGrupos(int idCardapio, QSqlQueryModel *model);
     QHash<int, QSqlQuery> gruposLidos;
+    // The add-on list's fitted widths and heights, by group, for every
+    // item the dialog shows.
+    struct Medidas {
+        uint assinatura = 0;
+        QVector<int> colunas;
+        QVector<int> linhas;
+    };
+    QHash<int, Medidas> medidasGrupos;
+    void ajustaMedidas(QTableView *view, int grupo);
     // The texts and looks the labels had when built.
     struct Rotulo {
         QString texto;

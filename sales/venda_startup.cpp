@@ -28,6 +28,9 @@
 #include <QIcon>
 #include <QSortFilterProxyModel>
 #include <QSqlError>
+#include <QAbstractItemView>
+#include <QEvent>
+#include <QPalette>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
 #include <QScreen>
@@ -58,6 +61,29 @@ bool cozinhaEmUso()
     return ok && v != 0;
 }
 
+// Item views draw their whole viewport again when their window is activated
+// or deactivated, for the selection's inactive colours. Every item through
+// the flavours dialog deactivates and activates the sales screen: its menu
+// list and cart were drawn whole twice per item. Where the palette draws
+// both states alike there is nothing to draw again, and the event stops at
+// the viewport.
+class MesmaCorInativa : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if ((e->type() == QEvent::WindowActivate || e->type() == QEvent::WindowDeactivate) && o->isWidgetType()) {
+            const QPalette &p = static_cast<QWidget *>(o)->palette();
+            if (p.isEqual(QPalette::Active, QPalette::Inactive))
+                return true;
+        }
+        return QObject::eventFilter(o, e);
+    }
+};
+
 QString estilo(const char *classe, const char *cor)
 {
     return QStringLiteral("%1{ background-color: %2 }").arg(QLatin1String(classe), QLatin1String(cor));
@@ -77,6 +103,9 @@ void Venda::iniciar()
     ui->setupUi(this);
     setWindowFlags(Qt::Window | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint);
     ConnectionIndicator::attach(this);
+    auto *mesmaCor = new MesmaCorInativa(this);
+    for (QAbstractItemView *view : findChildren<QAbstractItemView *>())
+        view->viewport()->installEventFilter(mesmaCor);
     // The cashier lives in this screen: it takes the whole monitor and its
     // layouts grow with it. A window manager keeps it maximised; without one
     // it still covers the free part of the screen below a title bar's room.

@@ -5,7 +5,8 @@
 # Extra arguments go to gestao_bench (--reuse keeps the seeded databases of an
 # earlier run; --scales=0.1,1 the history sizes; --prices=N the catalogue).
 # The screens run under a private X server (Xvfb) when there is one, as on a
-# workstation.
+# workstation; GESTAO_BENCH_PLATFORM=offscreen draws them in memory instead
+# (the program's own work, without the X server's).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -20,7 +21,7 @@ export GESTAO_TEST_DB_HOST=127.0.0.1
 export GESTAO_TEST_DB_PORT=$(cat "$server/port")
 export GESTAO_TEST_DB_USER=gestao
 export GESTAO_TEST_DB_PASSWORD=$(cat "$server/password")
-if command -v xvfb-run >/dev/null; then
+if [ "${GESTAO_BENCH_PLATFORM:-}" != offscreen ] && command -v xvfb-run >/dev/null; then
   QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1366x768x24" "$build/bench/gestao_bench" "$@"
 else
   QT_QPA_PLATFORM=offscreen "$build/bench/gestao_bench" "$@"

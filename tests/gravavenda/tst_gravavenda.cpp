@@ -23,6 +23,9 @@
 #include <QComboBox>
 #include <QTableView>
 #include <QLabel>
+#include <QGuiApplication>
+#include <QTabWidget>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSqlError>
 #include <QSqlRecord>
@@ -197,6 +200,7 @@ private slots:
     void dialogEditReplacesTheRows();
     void dialogTypedQuantityReachesTheCart_data();
     void dialogTypedQuantityReachesTheCart();
+    void keptDialogShowsEachItemAsNew();
 
 private:
     DadosVenda balcao();
@@ -1711,6 +1715,214 @@ void TestGravaVenda::dialogTypedQuantityReachesTheCart()
     QTRY_COMPARE(scalar(QStringLiteral("select count(*) from cart")).toInt(), 1);
     QVERIFY2(messages.messages().isEmpty(), qPrintable(messages.messages().value(0).text));
     QCOMPARE(scalar(QStringLiteral("select qde from cart")).toInt(), 2);
+}
+
+namespace {
+// What the flavours dialog shows of an item: its lines, the add-on groups
+// and list, the limits, total and labels, the tab, the filter, the font and
+// the columns' widths.
+struct Mostrado {
+    QStringList linhas, grupos, adicionais, rotulos;
+    QList<int> larguras;
+    int aba = -1;
+    QString filtro;
+    int fonte = 0;
+    bool operator==(const Mostrado &o) const
+    {
+        return linhas == o.linhas && grupos == o.grupos && adicionais == o.adicionais && rotulos == o.rotulos
+               && larguras == o.larguras && aba == o.aba && filtro == o.filtro && fonte == o.fonte;
+    }
+    QString texto() const
+    {
+        QStringList l;
+        for (int w : larguras)
+            l << QString::number(w);
+        return QStringList{linhas.join('/'), grupos.join('/'), adicionais.join('/'), rotulos.join('/'), l.join(' '),
+                           QString::number(aba), filtro, QString::number(fonte)}
+            .join(QStringLiteral(" || "));
+    }
+};
+
+Mostrado mostrado(InserirExtras *d)
+{
+    QMetaObject::invokeMethod(d, "SearchItem");
+    Mostrado m;
+    auto *t = d->findChild<QTableWidget *>(QStringLiteral("tableWidget_item"));
+    for (int r = 0; r < t->rowCount(); ++r) {
+        QStringList cells;
+        for (int c : {0, 2, 3, 5, 6, 10, 11})
+            cells << (t->item(r, c) ? t->item(r, c)->text() : QString());
+        m.linhas << cells.join('|');
+    }
+    for (int c = 0; c < t->columnCount(); ++c)
+        if (!t->isColumnHidden(c))
+            m.larguras << t->columnWidth(c);
+    auto *combo = d->findChild<QComboBox *>(QStringLiteral("comboBox_extras"));
+    for (int i = 0; i < combo->count(); ++i)
+        m.grupos << combo->itemText(i);
+    auto *view = d->findChild<QTableView *>(QStringLiteral("tableView_itensextras"));
+    if (QAbstractItemModel *a = view->model()) {
+        for (int r = 0; r < a->rowCount(); ++r)
+            m.adicionais << QStringList{a->index(r, 1).data().toString(), a->index(r, 2).data().toString(),
+                                        a->index(r, 5).data().toString()}
+                                .join('|');
+        for (int c = 0; c < a->columnCount(); ++c)
+            if (!view->isColumnHidden(c))
+                m.larguras << view->columnWidth(c);
+    }
+    for (const char *nome : {"label_total", "label_2", "label_minsel", "label_maxsel", "label_selecao",
+                             "label_msg_minsel", "label_msg_maxsel", "label_itemselec", "label_precodesconto"})
+        m.rotulos << d->findChild<QLabel *>(QLatin1String(nome))->text();
+    m.aba = d->findChild<QTabWidget *>(QStringLiteral("tabWidget_extras"))->currentIndex();
+    m.filtro = d->findChild<QLineEdit *>(QStringLiteral("lineEdit_filtro"))->text();
+    m.fonte = t->font().pointSize();
+    return m;
+}
+
+// The same item in a dialog built for it alone, shown as the sales screen
+// shows it.
+Mostrado mostradoNovo(const QList<int> &sabores)
+{
+    QSqlQueryModel sub, adc;
+    int max = 0;
+    InserirExtras d(nullptr);
+    QList<int> qtdes;
+    QStringList notas;
+    for (int i = 0; i < sabores.size(); ++i) {
+        qtdes << 1;
+        notas << QString();
+    }
+    d.SetValues(&max, sabores, qtdes, notas, &sub, &adc, 0);
+    d.show();
+    const Mostrado m = mostrado(&d);
+    d.close();
+    return m;
+}
+
+// The menu rows of these entries selected in the sales screen's list, as
+// the cashier clicks them.
+bool escolhe(Venda &v, const QList<int> &entradas)
+{
+    auto *view = v.findChild<QTableView *>(QStringLiteral("tableView_cardapio_2"));
+    QSqlQueryModel *m = v.cardapioModel();
+    view->selectionModel()->clearSelection();
+    for (int id : entradas) {
+        int row = -1;
+        for (int r = 0; r < m->rowCount(); ++r)
+            if (m->data(m->index(r, 0)).toInt() == id)
+                row = r;
+        if (row < 0)
+            return false;
+        view->selectionModel()->select(m->index(row, 2), QItemSelectionModel::Select);
+        view->selectionModel()->setCurrentIndex(m->index(row, 2), QItemSelectionModel::NoUpdate);
+    }
+    QMetaObject::invokeMethod(&v, "on_tableView_cardapio_2_doubleClicked", Q_ARG(QModelIndex, view->currentIndex()));
+    return true;
+}
+} // namespace
+
+// The sales screen keeps one flavours dialog for all its items: each item,
+// after a different one and after one cancelled with its filter typed, its
+// quantity changed and another tab chosen, is shown as a dialog built for it
+// alone shows it, with the keyboard on its lines; once it closes, the keys
+// go to the sales screen again.
+void TestGravaVenda::keptDialogShowsEachItemAsNew()
+{
+    MessageRecorder messages;
+    Venda v(nullptr);
+    v.show();
+    v.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&v));
+    auto *grupos = v.findChild<QComboBox *>(QStringLiteral("comboBox_menu_2"));
+    grupos->setCurrentIndex(grupos->findData(1));
+    QMetaObject::invokeMethod(&v, "on_comboBox_menu_2_activated", Q_ARG(QString, grupos->currentText()));
+    auto *inserir = v.findChild<QPushButton *>(QStringLiteral("pushButton_inseriritem_2"));
+    // What the screen's opening said of this fixture is not the items'.
+    messages.clear();
+
+    struct Passo {
+        QList<int> sabores;
+        bool cancela;
+    };
+    const QList<Passo> passos{{{Calabresa, Mussarela}, false},
+                              {{Mussarela}, false},
+                              {{Calabresa}, true},
+                              {{Calabresa}, false},
+                              {{Calabresa, Mussarela}, false}};
+    QList<Mostrado> vistos;
+    QStringList focos;
+    QList<InserirExtras *> dialogos;
+    int itens = 0;
+    for (const Passo &p : passos) {
+        bool aberto = false;
+        whenModal<InserirExtras>([&, p](InserirExtras *x) {
+            aberto = true;
+            dialogos << x;
+            // The platform's activation of a shown window comes as an event.
+            QTest::qWaitFor([x]() { return QGuiApplication::focusWindow() == x->windowHandle(); });
+            vistos << mostrado(x);
+            focos << QStringLiteral("%1 %2").arg(QApplication::focusWidget() ? QApplication::focusWidget()->objectName()
+                                                                              : QStringLiteral("-"))
+                         .arg(QGuiApplication::focusWindow() == x->windowHandle() ? QStringLiteral("dialog")
+                                                                                    : QStringLiteral("other"));
+            if (p.cancela) {
+                x->findChild<QLineEdit *>(QStringLiteral("lineEdit_filtro"))->setText(QStringLiteral("xyz"));
+                auto *t = x->findChild<QTableWidget *>(QStringLiteral("tableWidget_item"));
+                t->item(0, 0)->setText(QStringLiteral("3"));
+                QMetaObject::invokeMethod(x, "on_tableWidget_item_clicked", Q_ARG(QModelIndex, t->model()->index(0, 3)));
+                x->findChild<QTabWidget *>(QStringLiteral("tabWidget_extras"))->setCurrentIndex(1);
+                x->findChild<QLineEdit *>(QStringLiteral("lineEdit_filtro"))->setFocus();
+                QMetaObject::invokeMethod(x, "SearchItem");
+                x->findChild<QPushButton *>(QStringLiteral("pushButton_cancelar"))->click();
+                return;
+            }
+            if (p.sabores.contains(Calabresa))
+                addFirstAddOn(*x, QStringLiteral("Molhos"));
+            x->findChild<QPushButton *>(QStringLiteral("pushButton_ok"))->click();
+            if (x->isVisible())
+                x->reject();
+        });
+        QVERIFY(escolhe(v, p.sabores));
+        if (p.sabores.size() < 2)
+            inserir->click();
+        QTRY_VERIFY(aberto);
+        QTRY_VERIFY(!qobject_cast<InserirExtras *>(QApplication::activeModalWidget()));
+        if (!p.cancela)
+            ++itens;
+        QCOMPARE(scalar(QStringLiteral("select count(distinct chave_item) from cart")).toInt(), itens);
+        // The keys typed next reach the sales screen.
+        QTRY_VERIFY2(QApplication::activeWindow() == &v,
+                     qPrintable(QStringLiteral("%1 %2").arg(itens).arg(QApplication::activeWindow() ? QApplication::activeWindow()->objectName() : QStringLiteral("nenhuma"))));
+        QVERIFY(QApplication::focusWidget() && QApplication::focusWidget()->window() == &v);
+    }
+    QVERIFY2(messages.messages().isEmpty(), qPrintable(messages.texts().join('|')));
+    // One dialog all along.
+    QCOMPARE(dialogos.size(), passos.size());
+    for (InserirExtras *d : qAsConst(dialogos))
+        QCOMPARE(d, dialogos.first());
+    for (int i = 0; i < passos.size(); ++i) {
+        QVERIFY2(focos.at(i) == QStringLiteral("tableWidget_item dialog"), qPrintable(focos.join(QLatin1Char(','))));
+        const Mostrado novo = mostradoNovo(passos.at(i).sabores);
+        QVERIFY2(vistos.at(i) == novo, qPrintable(QStringLiteral("item %1:\n%2\n%3").arg(i).arg(vistos.at(i).texto(), novo.texto())));
+    }
+    // What each item shows is its own: the two flavours, then one.
+    QCOMPARE(vistos.at(0).linhas.size(), 2);
+    QCOMPARE(vistos.at(1).linhas.size(), 1);
+    QVERIFY(vistos.at(1).linhas.first().contains(QLatin1String("MUSSARELA")));
+    QVERIFY(vistos.at(0).grupos.contains(QStringLiteral("Molhos")));
+    QVERIFY(vistos.at(1).grupos.isEmpty());
+    QCOMPARE(vistos.at(3).filtro, QString());
+    QCOMPARE(vistos.at(3).linhas.first().section('|', 0, 0), QStringLiteral("1"));
+    // The cart shows the four items as a table drawn anew for it would.
+    auto *carrinho = v.findChild<QTableWidget *>(QStringLiteral("tableWidget_carrinho_2"));
+    QTableWidget novo;
+    novo.setFont(carrinho->font());
+    v.MontaCart(v.cartModel(), &novo);
+    QCOMPARE(carrinho->rowCount(), scalar(QStringLiteral("select count(*) from cart")).toInt());
+    QCOMPARE(novo.rowCount(), carrinho->rowCount());
+    for (int r = 0; r < novo.rowCount(); ++r)
+        for (int c = 0; c < novo.columnCount(); ++c)
+            QCOMPARE(carrinho->item(r, c)->text(), novo.item(r, c)->text());
 }
 
 QTEST_MAIN(TestGravaVenda)

@@ -199,6 +199,8 @@ private slots:
     void rowsOfTheSameSecondStayApart();
     void cartTableRules_data();
     void cartTableRules();
+    void cartDrawnByItsChangesEqualsDrawnAnew_data();
+    void cartDrawnByItsChangesEqualsDrawnAnew();
     void addOnsAndPromotionDifference();
     void removeItemTakesItsAddOns();
     void removeOneFlavourKeepsTheItem();
@@ -1081,6 +1083,101 @@ void TestVenda::cartTableRules()
     CartTable::desenhar(&cart, &table, colunas, true);
     QCOMPARE(table.rowCount(), 1);
     QCOMPARE(table.item(0, campos.indexOf(CartTable::Campo::Item))->text(), QStringLiteral("CALABRESA"));
+}
+
+void TestVenda::cartDrawnByItsChangesEqualsDrawnAnew_data()
+{
+    // Each case: the cart as drawn, then as drawn again (rows by their
+    // name, price and note; "+" before a name makes it a flavour of the
+    // item above).
+    QTest::addColumn<QStringList>("antes");
+    QTest::addColumn<QStringList>("depois");
+    const QStringList tres{"CALABRESA|30.00|", "+MUSSARELA|36.00|sem cebola", "REFRIGERANTE|6.00|"};
+    QTest::newRow("one item more") << tres << (tres + QStringList{"SUCO|7.00|"});
+    QTest::newRow("a wider item more")
+        << tres << (tres + QStringList{"PIZZA ESPECIAL DA CASA COM QUATRO QUEIJOS E BORDA|123456.78|sem azeitona preta"});
+    QTest::newRow("several items more") << QStringList{"CALABRESA|30.00|"}
+                                        << (tres + QStringList{"SUCO|7.00|", "AGUA|3.00|gelada"});
+    QTest::newRow("a line changed") << tres << QStringList{"CALABRESA|30.00|", "+MUSSARELA|36.00|bem assada", "REFRIGERANTE|6.00|"};
+    QTest::newRow("a flavour joined") << tres << QStringList{"CALABRESA|30.00|", "+MUSSARELA|36.00|sem cebola",
+                                                              "+PORTUGUESA|42.00|", "REFRIGERANTE|6.00|"};
+    QTest::newRow("the wide line removed")
+        << (tres + QStringList{"PIZZA ESPECIAL DA CASA COM QUATRO QUEIJOS E BORDA|123456.78|x"}) << tres;
+    QTest::newRow("emptied") << tres << QStringList{};
+    QTest::newRow("from empty") << QStringList{} << tres;
+}
+
+// The cart table changed by what changed in the cart (the sales screen after
+// each item) shows what a table drawn anew for the same cart shows: the
+// texts, the headings, the widths, nothing selected.
+void TestVenda::cartDrawnByItsChangesEqualsDrawnAnew()
+{
+    QFETCH(QStringList, antes);
+    QFETCH(QStringList, depois);
+    auto carrinho = [](const QStringList &linhas) {
+        auto *cart = new QStandardItemModel(0, CartChave + 1);
+        int chave = 0;
+        for (const QString &l : linhas) {
+            const QStringList p = l.split('|');
+            const bool sabor = p.at(0).startsWith('+');
+            if (!sabor)
+                ++chave;
+            QList<QStandardItem *> itens;
+            for (int c = 0; c <= CartChave; ++c)
+                itens << new QStandardItem;
+            auto set = [&itens](int c, const QVariant &v) { itens[c]->setData(v, Qt::DisplayRole); };
+            set(CartId, cart->rowCount() + 1);
+            set(CartTipoMenu, 1);
+            set(CartHora, 100 + chave);
+            set(CartQde, 1);
+            set(CartNome, sabor ? p.at(0).mid(1) : p.at(0));
+            set(CartTipo, QStringLiteral("Pizza"));
+            set(CartTamanho, QStringLiteral("Grande"));
+            set(CartObs, p.at(2));
+            set(CartPreco, p.at(1));
+            set(CartCodigo, QString::number(100 + chave));
+            set(CartChave, chave);
+            set(CartPromoLigado, false);
+            cart->appendRow(itens);
+        }
+        return std::unique_ptr<QStandardItemModel>(cart);
+    };
+    // The sales screen's columns and headings.
+    using C = CartTable::Campo;
+    const CartTable::Colunas colunas{{{C::Qde, QStringLiteral("Qde")},
+                                      {C::Codigo, QStringLiteral("Cód.")},
+                                      {C::Item, QStringLiteral("Item")},
+                                      {C::ValorUnit, QStringLiteral("Valor\nUnit.")},
+                                      {C::ValorItem, QStringLiteral("Valor\nItem")},
+                                      {C::Tamanho, QStringLiteral("Tamanho")},
+                                      {C::Tipo, QStringLiteral("Tipo")},
+                                      {C::Obs, QStringLiteral("Obs.")}},
+                                     &Utility::quantidadeBr,
+                                     true};
+    QWidget tela;
+    tela.resize(900, 400);
+    auto *tabela = new QTableWidget(&tela);
+    tabela->setGeometry(0, 0, 900, 200);
+    auto *novo = new QTableWidget(&tela);
+    novo->setGeometry(0, 200, 900, 200);
+    tela.show();
+    auto a = carrinho(antes);
+    CartTable::desenhar(a.get(), tabela, colunas, true);
+    if (tabela->rowCount() > 0)
+        tabela->selectRow(0);
+    auto b = carrinho(depois);
+    CartTable::desenhar(b.get(), tabela, colunas, true);
+    CartTable::desenhar(b.get(), novo, colunas, true);
+    QCOMPARE(tabela->rowCount(), depois.size());
+    QCOMPARE(tabela->rowCount(), novo->rowCount());
+    QCOMPARE(tabela->columnCount(), novo->columnCount());
+    for (int c = 0; c < novo->columnCount(); ++c) {
+        QCOMPARE(tabela->horizontalHeaderItem(c)->text(), novo->horizontalHeaderItem(c)->text());
+        for (int r = 0; r < novo->rowCount(); ++r)
+            QCOMPARE(tabela->item(r, c)->text(), novo->item(r, c)->text());
+        QCOMPARE(tabela->columnWidth(c), novo->columnWidth(c));
+    }
+    QVERIFY(tabela->selectionModel()->selectedIndexes().isEmpty());
 }
 
 void TestVenda::addOnsAndPromotionDifference()
