@@ -493,13 +493,19 @@ QJsonObject pedidoIfood(const QString &id, int n)
 {
     const QString inicio = Clock::now().toUTC().toString(Qt::ISODateWithMs);
     QJsonArray itens;
-    for (int k = 0; k < 3; ++k)
+    // The door checks the subtotal against the items, as iFood sends it.
+    int subTotal = 0;
+    for (int k = 0; k < 3; ++k) {
+        const int quantidade = 1 + k % 2;
+        const int preco = 30 + k;
+        subTotal += quantidade * preco;
         itens << QJsonObject{{"externalCode", QStringLiteral("%1").arg(1 + (n * 3 + k) % Bench::shop().prices, 6, 10,
                                                                          QLatin1Char('0'))},
-                             {"quantity", 1 + k % 2},
-                             {"unitPrice", 30.0 + k},
+                             {"quantity", quantidade},
+                             {"unitPrice", preco},
                              {"observations", ""},
                              {"options", QJsonArray{}}};
+    }
     return QJsonObject{
         {"id", id},
         {"displayId", QString::number(1000 + n)},
@@ -516,7 +522,7 @@ QJsonObject pedidoIfood(const QString &id, int n)
                                   {"city", "São Paulo"}, {"postalCode", "01000000"},
                                   {"coordinates", QJsonObject{{"latitude", -23.5}, {"longitude", -46.6}}}}}}},
         {"benefits", QJsonArray{}},
-        {"total", QJsonObject{{"subTotal", 94.0}, {"deliveryFee", 5.0}, {"additionalFees", 0}}},
+        {"total", QJsonObject{{"subTotal", subTotal}, {"deliveryFee", 5.0}, {"additionalFees", 0}}},
         {"payments", QJsonObject{{"methods", QJsonArray{QJsonObject{{"method", "CREDIT"}, {"prepaid", true}}}}}},
         {"items", itens}};
 }
