@@ -157,6 +157,10 @@ void Moxaro::on_pushButton_gravar_clicked()
         Utility::critical(this, kTitulo, QStringLiteral("Erro na gravação de dados!"));
         return;
     }
+    // The link to the web shop starts at the next opening of the program,
+    // but the workstation it names is known now: the sales screen's online
+    // orders button follows it at its next opening, without a restart.
+    moxaroHost = host;
     Utility::information(this, kTitulo, QStringLiteral("Favor reiniciar programa para ativar modificações!"));
     close();
 }

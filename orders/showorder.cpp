@@ -234,7 +234,11 @@ void ShowOrder::on_pushButton_prtComanda_clicked()
     }
     if (!dados || !index.isValid())
         return;
-    if (imprimirPedido(prtCupom, index.row(), dados, kJobComanda))
+    // "Não Imprimir" in the second box (no printer before the colon) is a
+    // shop with one printer: the kitchen copy goes to the first one only,
+    // as a sale's does, and the missing second printer is no failure.
+    if (imprimirPedido(prtCupom, index.row(), dados, kJobComanda)
+        && !prtComanda.section(QLatin1Char(':'), 0, 0).isEmpty())
         (void)imprimirPedido(prtComanda, index.row(), dados, kJobComanda);
 }
 

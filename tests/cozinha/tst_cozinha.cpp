@@ -858,6 +858,20 @@ void TestCozinha::printButtons()
         child<QPushButton>(&dlg, "pushButton_prtComanda")->click();
         QCOMPARE(scalar(QStringLiteral("select count(*) from fila_impressao where pedido=801 and tipo=32768")).toInt(), 2);
     }
+    {
+        // A shop with one printer leaves the second box at "Não Imprimir":
+        // the kitchen copy goes to the first printer, with no error.
+        QVERIFY(exec(QStringLiteral("delete from fila_impressao")));
+        ShowOrder dlg;
+        QSqlQueryModel lista;
+        openShowOrder(dlg, 801, lista, nullptr, QStringLiteral("balcao:caixa1"), QStringLiteral(":caixa1"));
+        rec.clear();
+        child<QPushButton>(&dlg, "pushButton_prtComanda")->click();
+        QCOMPARE(scalar(QStringLiteral("select count(*) from fila_impressao where pedido=801 and tipo=32768 "
+                                       "and id_prt=1")).toInt(), 1);
+        QCOMPARE(scalar(QStringLiteral("select count(*) from fila_impressao where pedido=801")).toInt(), 1);
+        QCOMPARE(rec.texts(), QStringList());
+    }
     ShowOrder dlg;
     QSqlQueryModel lista;
     openShowOrder(dlg, 802, lista, nullptr, QStringLiteral("balcao:caixa1"), QStringLiteral("cozinha:caixa1"));

@@ -70,8 +70,10 @@
 #include <QJsonArray>
 #include <QtTest>
 #include <functional>
+#include <optional>
 
 using TestHelpers::answerPassWord;
+using TestHelpers::child;
 
 namespace {
 const QString kHost = QStringLiteral("balcao02");
@@ -213,6 +215,8 @@ private slots:
     void newStreetsButtonOpensLookup();
     void condominiumButtonOpensRegister();
     void ifoodButtonOpensSettings();
+    void onlineOrdersButtonFollowsTheChannelSettings_data();
+    void onlineOrdersButtonFollowsTheChannelSettings();
     void promotionsAndPauseButtonsOpenTheirDialogs();
     void financeButtonsOpenTheirDialogs_data();
     void financeButtonsOpenTheirDialogs();
@@ -629,6 +633,80 @@ void TestPrincipal::ifoodButtonOpensSettings()
     button->click();
     QVERIFY(opened);
     QVERIFY(topLevel);
+}
+
+void TestPrincipal::onlineOrdersButtonFollowsTheChannelSettings_data()
+{
+    QTest::addColumn<QString>("canal");
+    QTest::newRow("iFood") << QStringLiteral("pushButton_ifood");
+    QTest::newRow("loja online") << QStringLiteral("pushButton_moxaro");
+}
+
+// The sales screen's "Pedido Online" is for the workstation an online
+// channel names. Naming this one in the channel's settings lights it at the
+// next opening of the sales screen, without a new login.
+void TestPrincipal::onlineOrdersButtonFollowsTheChannelSettings()
+{
+    QFETCH(QString, canal);
+    QVERIFY(m_db.clear({QStringLiteral("ifood"), QStringLiteral("moxaro")}));
+    MessageRecorder messages;
+    setUser(2, Role::Admin);
+    // A shop without the web shop's account: the button follows the
+    // channels' workstations on every tick of the sales screen.
+    localOnly = true;
+    Moxaro_ID = 0;
+    ifood_hostname.clear();
+    moxaroHost.clear();
+    Principal p;
+    QCOMPARE(hostname, kHost);
+
+    auto botaoNaVenda = [&p]() {
+        bool aberta = false, habilitado = false;
+        whenModal<Venda>([&](Venda *v) {
+            aberta = true;
+            QMetaObject::invokeMethod(v, "SearchItem");
+            habilitado = child<QPushButton>(v, "pushButton_atendonline")->isEnabled();
+            v->close();
+        });
+        p.findChild<QPushButton *>(QStringLiteral("pushButton_venda"))->click();
+        return aberta ? std::optional<bool>(habilitado) : std::nullopt;
+    };
+    QCOMPARE(botaoNaVenda(), std::optional<bool>(false));
+
+    bool gravou = false;
+    if (canal == QLatin1String("pushButton_ifood")) {
+        whenModal<iFood>([&gravou](iFood *d) {
+            for (const char *campo : {"lineEdit_clientid", "lineEdit_clientsecret", "lineEdit_username",
+                                      "lineEdit_password", "lineEdit_merchantid"})
+                child<QLineEdit>(d, campo)->setText(QStringLiteral("x"));
+            auto *estacao = child<QComboBox>(d, "comboBox_hostname");
+            estacao->setCurrentIndex(estacao->findText(kHost));
+            child<QPushButton>(d, "pushButton_salvar")->click();
+            gravou = true;
+            d->close();
+        });
+    } else {
+        whenModal<Moxaro>([&gravou](Moxaro *d) {
+            auto *estacao = child<QComboBox>(d, "comboBox_hostname");
+            estacao->setCurrentIndex(estacao->findData(kHost));
+            child<QLineEdit>(d, "lineEdit_username")->setText(QStringLiteral("loja"));
+            child<QPushButton>(d, "pushButton_gravar")->click();
+            gravou = true;
+        });
+    }
+    p.findChild<QPushButton *>(canal)->click();
+    QVERIFY(gravou);
+    const QString tabela = canal == QLatin1String("pushButton_ifood") ? QStringLiteral("ifood") : QStringLiteral("moxaro");
+    QCOMPARE(m_db.scalar(QStringLiteral("select hostname from %1").arg(tabela)).toString(), kHost);
+    QVERIFY2(!messages.texts().contains(QStringLiteral("Erro na gravação de dados!")),
+             qPrintable(messages.texts().join(QLatin1Char('|'))));
+
+    QCOMPARE(botaoNaVenda(), std::optional<bool>(true));
+
+    localOnly = false;
+    ifood_hostname.clear();
+    moxaroHost.clear();
+    ifood_ativo = false;
 }
 
 void TestPrincipal::promotionsAndPauseButtonsOpenTheirDialogs()
