@@ -103,9 +103,34 @@ start)
   # under it (the install too writes its temporary files there).
   mkdir -p "$dir/tmp"
   if [ ! -d "$dir/data/mysql" ]; then
-    mkdir -p "$dir/data"
-    mariadb-install-db --no-defaults --datadir="$dir/data" "${owner[@]}" --auth-root-authentication-method=normal \
-      --skip-test-db --tmpdir="$dir/tmp" >"$dir/install.log" 2>&1
+    # Installed in a folder of its own and moved in place once whole: a data
+    # folder is never half made (a later start would take it as installed).
+    # A server that starts clears the temporary files of its temporary
+    # folder; the install's own folder is one no other server uses, and an
+    # install that still lost its temporary table to such a sweep (one of an
+    # earlier layout, with the shared /tmp) is run once more from scratch.
+    tries=0
+    while :; do
+      tries=$((tries + 1))
+      rm -rf "$dir/data.new"
+      mkdir -p "$dir/data.new"
+      if mariadb-install-db --no-defaults --datadir="$dir/data.new" "${owner[@]}" --auth-root-authentication-method=normal \
+        --skip-test-db --tmpdir="$dir/tmp" >"$dir/install.log" 2>&1; then
+        # An empty folder of an earlier start gives way; one with files is
+        # left as it is, and the move says so.
+        rmdir "$dir/data" 2>/dev/null || true
+        mv -T "$dir/data.new" "$dir/data"
+        break
+      fi
+      if [ "$tries" -lt 2 ] && grep -q "Could not remove temporary table" "$dir/install.log"; then
+        echo "mariadb.sh: the install in $dir lost a temporary table; installing again" >&2
+        cat "$dir/install.log" >>"$dir/install-failed.log"
+        continue
+      fi
+      cat "$dir/install.log" >&2
+      echo "mariadb.sh: the install in $dir failed; see $dir/install.log" >&2
+      exit 1
+    done
     chmod -R go-rwx "$dir/data"
   fi
   if [ -f "$dir/port" ] && port_free "$(cat "$dir/port")"; then
@@ -145,10 +170,14 @@ start)
     --port="$port" --bind-address=127.0.0.1 "${owner[@]}" --pid-file="$dir/pid" --log-error="$dir/error.log" \
     --innodb-buffer-pool-size="${pool}M" --innodb-log-file-size=16M "${speed[@]}" --skip-name-resolve \
     --character-set-server=utf8mb4 --collation-server=utf8mb4_general_ci "${initfile[@]}" >/dev/null 2>&1 &
-  # The server answers a ping (even one it refuses) once it is up.
+  server=$!
+  # The server answers a ping (even one it refuses) once it is up. Waited
+  # for as long as it is starting: a busy machine makes a start slow, not
+  # failed; one that ends (or has not answered in ten minutes) failed.
   up=false
-  for _ in $(seq 1 120); do
+  for _ in $(seq 1 2400); do
     if mariadb-admin --no-defaults --socket="$sock" ping >/dev/null 2>&1; then up=true; break; fi
+    kill -0 "$server" 2>/dev/null || break
     sleep 0.25
   done
   if ! $up; then

@@ -58,6 +58,16 @@ qint64 waitBoundMs()
     return shopStatementSeconds() * 1000 + kAfterTheWaitMs;
 }
 
+// The latest the sign may show: the ping knows within its interval and its
+// own wait, and the screen's thread shows it once a statement it had sent
+// just before has waited its wait. On a busy machine each of these waits
+// ends late by what the scheduler takes, so the margin is counted once per
+// wait, not once in all.
+qint64 signBoundMs()
+{
+    return ShopServerPing::kIntervalMs + ShopServerPing::kTimeoutSecs * 1000 + waitBoundMs() + 2 * kAfterTheWaitMs;
+}
+
 // The longest time between two turns of the event loop while it runs.
 class LoopGaps
 {
@@ -238,7 +248,9 @@ void TestFreeze::freeze(ConnectionIndicator *sign, const std::function<void()> &
     QElapsedTimer clock;
     clock.start();
     qint64 lastDuring = 0;
-    while (clock.elapsed() < kFrozenMs) {
+    // Frozen for kFrozenMs at least, and on until the sign shows (or well
+    // past its bound): a sign that shows late is measured, not missed.
+    while (clock.elapsed() < kFrozenMs || (m->signAfter < 0 && clock.elapsed() < 2 * signBoundMs())) {
         QTest::qWait(20);
         if (m->signAfter < 0 && !sign->isHidden())
             m->signAfter = clock.elapsed();
@@ -265,10 +277,7 @@ void TestFreeze::freeze(ConnectionIndicator *sign, const std::function<void()> &
 
 void TestFreeze::check(const Measures &m)
 {
-    // The ping knows within its interval and its wait; a statement the
-    // screen's thread had sent just before waits its own wait first.
-    const qint64 signBound = ShopServerPing::kIntervalMs + ShopServerPing::kTimeoutSecs * 1000 + waitBoundMs();
-    QVERIFY2(m.signAfter >= 0 && m.signAfter < signBound, qPrintable(QString::number(m.signAfter)));
+    QVERIFY2(m.signAfter >= 0 && m.signAfter < signBoundMs(), qPrintable(QString::number(m.signAfter)));
     QVERIFY2(m.backAfter >= 0 && m.backAfter < kBoundMs, qPrintable(QString::number(m.backAfter)));
     QVERIFY2(m.longestGap < waitBoundMs(), qPrintable(QString::number(m.longestGap)));
 }

@@ -58,7 +58,10 @@ bool PrivateServer::script(const QString &command)
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(QStringLiteral("bash"), {QStringLiteral(GESTAO_SOURCE_DIR "/scripts/mariadb.sh"), command,
                                      m_dir.filePath(QStringLiteral("mariadb"))});
-    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+    // No wait of its own: an install or a start on a busy machine takes what
+    // it takes, the script bounds what may hang, and a kill here would leave
+    // the install's own server running on a half-made folder.
+    if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
         // What the script said, and how it ended (a start refused under load
         // says nothing of its own).
         m_error = QStringLiteral("%1\n[exit %2, %3]").arg(QString::fromUtf8(p.readAll())).arg(p.exitCode()).arg(p.errorString());
