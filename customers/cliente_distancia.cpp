@@ -104,7 +104,9 @@ double Cliente::medeRua(const QString &tipo, const QString &nome, const QString 
     const double distancia = Utility::distanciaGoogleMaps(resposta);
     distanciaLoja = distancia;
     kmNovo = distancia;
-    if (!QueryUtility::atualizaEntregaRua(logNu, distancia))
+    // Only a distance measured is the street's: a failed lookup leaves what
+    // the street had (a street never measured keeps no km at all).
+    if (distancia > 0 && !QueryUtility::atualizaEntregaRua(logNu, distancia))
         Utility::critical(this, QStringLiteral("Google Maps"), QStringLiteral("Erro na gravação de dados"));
     avisoConsulta(false);
     return distancia;

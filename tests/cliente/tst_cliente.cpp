@@ -139,6 +139,7 @@ private slots:
     void feeSettingsReadToTheCentavo();
     void streetMeasuredOnline();
     void refusedLookupGivesNoFee();
+    void refusedLookupKeepsAStreetUnmeasured();
     void storedAddressMeasuredAndKept();
     void coordinatesGiveTheAddress();
     void streetSearchByPostcode();
@@ -688,6 +689,22 @@ void TestCliente::refusedLookupGivesNoFee()
     click(&d, "pushButton_fechar_2");
     QCOMPARE(boxes.texts().last(), QStringLiteral("Taxa de Entrega não encontrada"));
     QCOMPARE(d.LerIDCliente(), 0);
+}
+
+// A street never measured has no km at all; a lookup that failed measured
+// nothing, so the street stays so instead of taking the failure's -1.
+void TestCliente::refusedLookupKeepsAStreetUnmeasured()
+{
+    config = 0;
+    seedLoja(kMapsKey);
+    m_server.setDefaultReply(json(R"({"status":"REQUEST_DENIED","error_message":"chave recusada"})"));
+    QVERIFY(m_db.exec(QStringLiteral("update entrega_ruas set valor=null where log_nu_sequencial=501")));
+    MessageRecorder boxes;
+    Cliente d(nullptr);
+    pickStreet(&d, QStringLiteral("PAULISTA"), QStringLiteral("AVENIDA PAULISTA"));
+    QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Erro na leitura de Google Maps")});
+    QCOMPARE(fee(&d), QStringLiteral("[R$]"));
+    QVERIFY(scalar(QStringLiteral("select valor from entrega_ruas where log_nu_sequencial=501")).isNull());
 }
 
 void TestCliente::storedAddressMeasuredAndKept()
