@@ -198,9 +198,7 @@ void TestAparelhoSat::init()
 {
     QVERIFY(m_db.clear({QStringLiteral("pedido"), QStringLiteral("pedido_detalhe"), QStringLiteral("sat_venda"),
                         QStringLiteral("sat_tentativa"), QStringLiteral("fila_impressao")}));
-    m_sat.reset();
-    InstallSettings::setValue(QStringLiteral("sat/esperaSegundos"), 5);
-    QVERIFY(m_sat.load());
+    QVERIFY(FiscalStation::deviceReady(m_sat, 5));
     Clock::set(kNow);
     FiscalStation::satGlobals(kHost);
 }

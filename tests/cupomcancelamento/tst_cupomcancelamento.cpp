@@ -158,11 +158,9 @@ void TestCupomCancelamento::init()
     QVERIFY(m_db.clear({QStringLiteral("pedido"), QStringLiteral("pedido_detalhe"), QStringLiteral("formapagto"),
                         QStringLiteral("transferencia"), QStringLiteral("parcelamento"), QStringLiteral("sat_venda"),
                         QStringLiteral("sat_tentativa"), QStringLiteral("fila_impressao")}));
-    m_sat.reset();
+    QVERIFY(FiscalStation::deviceReady(m_sat, 5));
     // The sales screen reads the folder from its tag.
     QVERIFY(QueryUtility::GravarConfig(ConfigTag::DirCupom, dir_cupom));
-    InstallSettings::setValue(QStringLiteral("sat/esperaSegundos"), 5);
-    QVERIFY(m_sat.load());
     Clock::set(kNow);
     FiscalStation::satGlobals(kHost);
     user_id = kAdmin;

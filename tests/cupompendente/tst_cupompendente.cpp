@@ -123,9 +123,7 @@ void TestCupomPendente::init()
 {
     QVERIFY(m_db.clear({QStringLiteral("pedido"), QStringLiteral("pedido_detalhe"), QStringLiteral("formapagto"), QStringLiteral("sat_venda"),
                         QStringLiteral("sat_tentativa"), QStringLiteral("fila_impressao")}));
-    m_sat.reset();
-    InstallSettings::setValue(QStringLiteral("sat/esperaSegundos"), 5);
-    QVERIFY(m_sat.load());
+    QVERIFY(FiscalStation::deviceReady(m_sat, 5));
     Clock::set(kNow);
     FiscalStation::satGlobals(kHost);
 }

@@ -89,9 +89,7 @@ void TestCupomUnico::init()
 {
     QVERIFY(m_db.clear({QStringLiteral("pedido"), QStringLiteral("pedido_detalhe"), QStringLiteral("formapagto"), QStringLiteral("sat_venda"),
                         QStringLiteral("sat_tentativa"), QStringLiteral("fila_impressao")}));
-    m_sat.reset();
-    InstallSettings::setValue(QStringLiteral("sat/esperaSegundos"), 5);
-    QVERIFY(m_sat.load());
+    QVERIFY(FiscalStation::deviceReady(m_sat, 5));
     FiscalStation::satGlobals(kHost);
 }
 

@@ -160,10 +160,8 @@ void TestMesContador::init()
     QVERIFY(m_db.clear({QStringLiteral("pedido"), QStringLiteral("pedido_detalhe"), QStringLiteral("sat_venda"),
                         QStringLiteral("sat_tentativa"), QStringLiteral("fila_impressao"),
                         QStringLiteral("sat_envio_mensal")}));
-    m_sat.reset();
     qunsetenv("SAT_EMULADOR_RELOGIO");
-    InstallSettings::setValue(QStringLiteral("sat/esperaSegundos"), 5);
-    QVERIFY(m_sat.load());
+    QVERIFY(FiscalStation::deviceReady(m_sat, 5));
     FiscalStation::satGlobals(kHost);
     NomeRestaurante = kLoja;
     QDir(envio()).removeRecursively();

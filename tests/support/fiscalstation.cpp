@@ -2,6 +2,7 @@
 
 #include "app/clock.h"
 #include "app/globals.h"
+#include "app/installsettings.h"
 #include "app/passwordhash.h"
 #include "tests/support/satemulator.h"
 #include "tests/support/testdatabase.h"
@@ -43,6 +44,13 @@ bool setUp(TestDatabase &db, const QTemporaryDir &dir, SatEmulator &sat, const Q
         return false;
     }
     return true;
+}
+
+bool deviceReady(SatEmulator &sat, int esperaSegundos)
+{
+    sat.reset();
+    InstallSettings::setValue(QStringLiteral("sat/esperaSegundos"), esperaSegundos);
+    return sat.load();
 }
 
 void satGlobals(const QString &host)

@@ -29,6 +29,12 @@ enum class Folder {
 bool setUp(TestDatabase &db, const QTemporaryDir &dir, SatEmulator &sat, const QString &host,
            const QString &codigo, Folder folder = Folder::Apart);
 
+// Before each test: the emulator answers as a device does, with empty logs
+// and a new coupon folder (SatEmulator::reset), the program waits up to
+// esperaSegundos for it, and it is loaded as this installation's SAT
+// library. False when it does not load.
+bool deviceReady(SatEmulator &sat, int esperaSegundos);
+
 // The globals of a workstation that emits coupons: layout 0.08 in
 // production, the device free, print jobs straight to the ports, and the
 // program's copy of the host name.
