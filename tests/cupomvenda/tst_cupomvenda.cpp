@@ -22,6 +22,7 @@
 #include "tests/support/dialogdriver.h"
 #include "tests/support/fiscalstation.h"
 #include "tests/support/messagerecorder.h"
+#include "tests/support/salesscreen.h"
 #include "tests/support/satemulator.h"
 #include "tests/support/testdatabase.h"
 #include "tests/support/testhelpers.h"
@@ -69,31 +70,9 @@ bool addCart(int idCardapio, float qde, float preco, qint64 hora, int chave)
     return q.exec();
 }
 
-void showCart(Venda &v)
-{
-    QVERIFY(QueryUtility::ReadCart(hostname, v.cartModel()));
-    v.showcart(v.findChild<QTableWidget *>(QStringLiteral("tableWidget_carrinho_2")));
-    v.calculatotal();
-    v.AtualizaTotal(1, v.findChild<QLabel *>(QStringLiteral("label_total_2")),
-                    v.findChild<QLabel *>(QStringLiteral("label_valorentrega_2")),
-                    v.findChild<QLabel *>(QStringLiteral("label_valor_2")));
-}
-
-// Pays by cheque on the payment dialog, which opens nothing further.
-void payByCheque()
-{
-    whenModal<FechamentoConta>([](FechamentoConta *f) {
-        auto *combo = f->findChild<QComboBox *>(QStringLiteral("comboBox_modopagamento"));
-        combo->setCurrentIndex(combo->findData(Pagto::Cheque));
-        QMetaObject::invokeMethod(f, "on_comboBox_modopagamento_activated", Q_ARG(int, combo->currentIndex()));
-        f->findChild<QPushButton *>(QStringLiteral("pushButton_fecharconta"))->click();
-    });
-}
-
-void press(Venda &v)
-{
-    QMetaObject::invokeMethod(&v, "on_pushButton_finalizarcompra_2_clicked");
-}
+using SalesScreen::payByCheque;
+using SalesScreen::press;
+using SalesScreen::showCart;
 
 // The server drops the connection, with the sale's open transaction, at the
 // first print job the sale writes after its coupon (the coupon's extract;

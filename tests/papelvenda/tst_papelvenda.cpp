@@ -31,6 +31,7 @@
 #include "tests/support/satemulator.h"
 #include "tests/support/shopdriver.h"
 #include "tests/support/printserverport.h"
+#include "tests/support/salesscreen.h"
 #include "tests/support/testdatabase.h"
 #include "tests/support/testhelpers.h"
 
@@ -88,15 +89,7 @@ bool cartOfTheSale()
     return addCart(1, 48, kT, 1) && addCart(2, 6.5, kT + 1, 2);
 }
 
-void showCart(Venda &v)
-{
-    QVERIFY(QueryUtility::ReadCart(hostname, v.cartModel()));
-    v.showcart(v.findChild<QTableWidget *>(QStringLiteral("tableWidget_carrinho_2")));
-    v.calculatotal();
-    v.AtualizaTotal(1, v.findChild<QLabel *>(QStringLiteral("label_total_2")),
-                    v.findChild<QLabel *>(QStringLiteral("label_valorentrega_2")),
-                    v.findChild<QLabel *>(QStringLiteral("label_valor_2")));
-}
+using SalesScreen::showCart;
 
 // The card brand chooser, answered with its only brand.
 void answerBrand()
