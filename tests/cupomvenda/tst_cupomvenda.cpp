@@ -173,11 +173,7 @@ void TestCupomVenda::init()
     run(QStringLiteral("insert into fechamentocaixa (id_usuario, horario, abertura, id_gerente) values (%1, %2, 100, 0)")
             .arg(kUser)
             .arg(kT));
-    run(QStringLiteral("update sat_config set ativo=1"));
-    m_sat.reset();
-    // The main dialog and the sales screen read the folder from its tag.
-    QVERIFY(QueryUtility::GravarConfig(ConfigTag::DirCupom, dir_cupom));
-    QVERIFY(m_sat.load());
+    QVERIFY(FiscalStation::cashierDeviceReady(m_sat));
     Clock::set(kNow);
     FiscalStation::cashierGlobals(kHost, kUser, true);
 }

@@ -96,10 +96,7 @@ void TestPagamentoPix::init()
                                " values (%1, %2, %2, 100, 0)")
                     .arg(kUser)
                     .arg(kT - 60)));
-    QVERIFY(run(QStringLiteral("update sat_config set ativo=1")));
-    m_sat.reset();
-    QVERIFY(QueryUtility::GravarConfig(ConfigTag::DirCupom, dir_cupom));
-    QVERIFY(m_sat.load());
+    QVERIFY(FiscalStation::cashierDeviceReady(m_sat));
     Clock::set(kNow);
     FiscalStation::cashierGlobals(kHost, kUser, false);
 }

@@ -287,10 +287,7 @@ void TestPapelVenda::init()
                                "100, 0)")
                     .arg(kUser)
                     .arg(kT)));
-    run(QStringLiteral("update sat_config set ativo=1"));
-    m_sat.reset();
-    QVERIFY(QueryUtility::GravarConfig(ConfigTag::DirCupom, dir_cupom));
-    QVERIFY(m_sat.load());
+    QVERIFY(FiscalStation::cashierDeviceReady(m_sat));
     Clock::set(kNow);
     // Two copies: the customer's and the kitchen's (README, step 2).
     FiscalStation::cashierGlobals(kHost, kUser, false, 2);

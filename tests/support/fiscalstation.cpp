@@ -1,11 +1,14 @@
 #include "tests/support/fiscalstation.h"
 
 #include "app/clock.h"
+#include "app/configtags.h"
 #include "app/globals.h"
 #include "app/installsettings.h"
 #include "app/passwordhash.h"
+#include "app/queryutility.h"
 #include "tests/support/satemulator.h"
 #include "tests/support/testdatabase.h"
+#include "tests/support/testhelpers.h"
 
 #include <QDebug>
 #include <QDir>
@@ -50,6 +53,18 @@ bool deviceReady(SatEmulator &sat, int esperaSegundos)
 {
     sat.reset();
     InstallSettings::setValue(QStringLiteral("sat/esperaSegundos"), esperaSegundos);
+    return sat.load();
+}
+
+bool cashierDeviceReady(SatEmulator &sat)
+{
+    if (!TestHelpers::run(QStringLiteral("update sat_config set ativo=1")))
+        return false;
+    sat.reset();
+    if (!QueryUtility::GravarConfig(ConfigTag::DirCupom, dir_cupom)) {
+        qWarning() << "the coupon folder's tag was not written";
+        return false;
+    }
     return sat.load();
 }
 

@@ -1,8 +1,8 @@
 // The workstation the coupon tests sell at: its folder, database, host name
-// and SAT emulator set up once per program, the program's globals of such a
-// workstation set again before each test, and the seeds most of those tests
-// share (the shop's record, a menu of one classified pizza, payment modes
-// with their fiscal codes). What a test gives a value of its own (the host,
+// and SAT emulator set up once per program, the device made ready and the
+// program's globals of such a workstation set again before each test, and
+// the seeds most of those tests share (the shop's record, a menu of one
+// classified pizza, payment modes with their fiscal codes, the manager). What a test gives a value of its own (the host,
 // the activation code, the cashier, the copies) is passed in.
 #pragma once
 
@@ -34,6 +34,11 @@ bool setUp(TestDatabase &db, const QTemporaryDir &dir, SatEmulator &sat, const Q
 // esperaSegundos for it, and it is loaded as this installation's SAT
 // library. False when it does not load.
 bool deviceReady(SatEmulator &sat, int esperaSegundos);
+
+// The same at a cashier's station, with the program's own wait: the
+// workstation's SAT switched on, and the new coupon folder written to its
+// tag too, where the main dialog and the sales screen read it.
+bool cashierDeviceReady(SatEmulator &sat);
 
 // The globals of a workstation that emits coupons: layout 0.08 in
 // production, the device free, print jobs straight to the ports, and the
