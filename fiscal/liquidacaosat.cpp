@@ -193,17 +193,8 @@ void LiquidacaoSat::respondida(const QueryUtility::TentativaSat &t, const SatCha
         // The round holds the device while it records and tells: a screen
         // that would call it from one of the round's boxes is refused.
         SatOcupado ocupado;
-        cupom->pedidoAusente = false;
-        d = cupom->liquidar(t, r.resposta, r.fim == SatChamada::Fim::Respondeu, ordem);
-        // A box of the record may have outlived the window.
-        if (!vivo)
+        if (!registrar(t, r, ordem, &d))
             return;
-        if (!cupom) {
-            encerrar();
-            return;
-        }
-        if (d == EmitirNotaFiscal::Desfecho::Registrado)
-            cupom->imprimirLiquidada(t);
     }
     // Nothing more is told over a window that closed: a session never
     // processed is asked about again (and sent then) in the next round.
@@ -258,17 +249,9 @@ void LiquidacaoSat::reenviar(const QueryUtility::TentativaSat &t)
                 SatOcupado ocupado;
                 // No certain answer leaves the new call pending: it is asked
                 // about, never sent blind.
-                cupom->pedidoAusente = false;
-                const EmitirNotaFiscal::Desfecho d =
-                    cupom->liquidar(nova_t, r.resposta, r.fim == SatChamada::Fim::Respondeu, -1);
-                if (!vivo)
+                EmitirNotaFiscal::Desfecho d = EmitirNotaFiscal::Desfecho::Pendente;
+                if (!registrar(nova_t, r, -1, &d))
                     return;
-                if (!cupom) {
-                    encerrar();
-                    return;
-                }
-                if (d == EmitirNotaFiscal::Desfecho::Registrado)
-                    cupom->imprimirLiquidada(nova_t);
                 if (podeSeguir())
                     cupom->avisarReenvio(nova_t, d, r.resposta);
             }
@@ -279,6 +262,24 @@ void LiquidacaoSat::reenviar(const QueryUtility::TentativaSat &t)
     // Nothing reached the device: the new call is asked about next time.
     if (!iniciada)
         encerrar();
+}
+
+bool LiquidacaoSat::registrar(const QueryUtility::TentativaSat &t, const SatChamada::Resultado &r, qint64 ordem,
+                              EmitirNotaFiscal::Desfecho *d)
+{
+    const QPointer<LiquidacaoSat> vivo(this);
+    cupom->pedidoAusente = false;
+    *d = cupom->liquidar(t, r.resposta, r.fim == SatChamada::Fim::Respondeu, ordem);
+    // A box of the record may have outlived the window, or the round.
+    if (!vivo)
+        return false;
+    if (!cupom) {
+        encerrar();
+        return false;
+    }
+    if (*d == EmitirNotaFiscal::Desfecho::Registrado)
+        cupom->imprimirLiquidada(t);
+    return true;
 }
 
 void LiquidacaoSat::encerrar()

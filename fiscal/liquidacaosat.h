@@ -55,6 +55,12 @@ private:
     void proxima();
     void respondida(const QueryUtility::TentativaSat &t, const SatChamada::Resultado &r, qint64 ordem);
     void reenviar(const QueryUtility::TentativaSat &t);
+    // Records what the device answered for call t (the caller holds the
+    // device) and prints the coupon so recorded. False when the round goes
+    // no further: it is gone itself (a box of the record outlived it), or
+    // its coupon object is, and it was then ended.
+    bool registrar(const QueryUtility::TentativaSat &t, const SatChamada::Resultado &r, qint64 ordem,
+                   EmitirNotaFiscal::Desfecho *d);
     void encerrar();
     // The call is still pending as the round read it.
     bool aindaPendente(const QueryUtility::TentativaSat &t) const;

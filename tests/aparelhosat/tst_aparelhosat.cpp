@@ -20,6 +20,7 @@
 #include "fiscal/satconfig.h"
 #include "fiscal/satlibrary.h"
 #include "fiscal/satocupado.h"
+#include "tests/support/fiscalstation.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/satemulator.h"
 #include "tests/support/testdatabase.h"
@@ -182,18 +183,12 @@ private:
 
 void TestAparelhoSat::initTestCase()
 {
-    QStandardPaths::setTestModeEnabled(true);
     // A round's window is closed here while no other is up.
     QApplication::setQuitOnLastWindowClosed(false);
-    QVERIFY(m_tmp.isValid());
-    qputenv("GESTAO_INI", QFile::encodeName(m_tmp.filePath(QStringLiteral("gestao.ini"))));
-    QVERIFY2(m_db.open(), qPrintable(m_db.lastError()));
+    QVERIFY(FiscalStation::setUp(m_db, m_tmp, m_sat, kHost, kCodigo));
     QSqlDatabase semente = QSqlDatabase::cloneDatabase(QSqlDatabase::database(), QLatin1String(kSemeadura));
     semente.setConnectOptions(shopConnectOptions(120));
     QVERIFY2(semente.open(), qPrintable(semente.lastError().text()));
-    Workstation::setHostName(kHost);
-    hostname = kHost;
-    QVERIFY(m_sat.setUp(m_tmp.path(), kCodigo));
     QVERIFY(semear(SatEmulator::lojaDeTeste()));
     QVERIFY(SatEmulator::gravarConfigSat(kHost, kCodigo));
     QVERIFY(semear(QStringLiteral("update sat_config set ativo=1")));
@@ -203,15 +198,9 @@ void TestAparelhoSat::init()
 {
     QVERIFY(m_db.clear({QStringLiteral("pedido"), QStringLiteral("pedido_detalhe"), QStringLiteral("sat_venda"),
                         QStringLiteral("sat_tentativa"), QStringLiteral("fila_impressao")}));
-    m_sat.reset();
-    InstallSettings::setValue(QStringLiteral("sat/esperaSegundos"), 5);
-    QVERIFY(m_sat.load());
+    QVERIFY(FiscalStation::deviceReady(m_sat, 5));
     Clock::set(kNow);
-    satXML = QStringLiteral("0.08");
-    satModo = QStringLiteral("PRODUCAO");
-    satBusy = false;
-    modoSpooler = 0;
-    hostname = kHost;
+    FiscalStation::satGlobals(kHost);
 }
 
 void TestAparelhoSat::cleanup()

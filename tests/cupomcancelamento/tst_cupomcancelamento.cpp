@@ -25,6 +25,7 @@
 #include "orders/showorder.h"
 #include "sales/venda.h"
 #include "tests/support/fakehttpserver.h"
+#include "tests/support/fiscalstation.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/satemulator.h"
 #include "tests/support/testdatabase.h"
@@ -134,18 +135,12 @@ private:
 
 void TestCupomCancelamento::initTestCase()
 {
-    QStandardPaths::setTestModeEnabled(true);
-    QVERIFY(m_tmp.isValid());
-    qputenv("GESTAO_INI", QFile::encodeName(m_tmp.filePath(QStringLiteral("gestao.ini"))));
-    QVERIFY2(m_db.open(), qPrintable(m_db.lastError()));
+    QVERIFY(FiscalStation::setUp(m_db, m_tmp, m_sat, kHost, kCodigo));
     QVERIFY(m_ifood.listen());
     m_ifood.setDefaultReply(TestHelpers::json("{}"));
     InstallSettings::setValue(QStringLiteral("ifood/merchantBase"), m_ifood.baseUrl());
     InstallSettings::setValue(QStringLiteral("ifood/posBase"), m_ifood.baseUrl());
     InstallSettings::setValue(QStringLiteral("ifood/timeoutMs"), 2000);
-    Workstation::setHostName(kHost);
-    hostname = kHost;
-    QVERIFY(m_sat.setUp(m_tmp.path(), kCodigo));
     QVERIFY(m_db.exec(SatEmulator::lojaDeTeste()));
     QVERIFY(m_db.exec(QStringLiteral(
         "insert into usuario (id_usuario, username, nome, tipo, email, ativo) values (1, 'admin', 'Ana Admin', 1, '', 1);\n"
@@ -163,17 +158,11 @@ void TestCupomCancelamento::init()
     QVERIFY(m_db.clear({QStringLiteral("pedido"), QStringLiteral("pedido_detalhe"), QStringLiteral("formapagto"),
                         QStringLiteral("transferencia"), QStringLiteral("parcelamento"), QStringLiteral("sat_venda"),
                         QStringLiteral("sat_tentativa"), QStringLiteral("fila_impressao")}));
-    m_sat.reset();
+    QVERIFY(FiscalStation::deviceReady(m_sat, 5));
     // The sales screen reads the folder from its tag.
     QVERIFY(QueryUtility::GravarConfig(ConfigTag::DirCupom, dir_cupom));
-    InstallSettings::setValue(QStringLiteral("sat/esperaSegundos"), 5);
-    QVERIFY(m_sat.load());
     Clock::set(kNow);
-    satXML = QStringLiteral("0.08");
-    satModo = QStringLiteral("PRODUCAO");
-    satBusy = false;
-    modoSpooler = 0;
-    hostname = kHost;
+    FiscalStation::satGlobals(kHost);
     user_id = kAdmin;
     user_tipo = Role::Admin;
     user_logado = QStringLiteral("admin");

@@ -7,7 +7,6 @@
 #include "app/configtags.h"
 #include "app/globals.h"
 #include "app/installsettings.h"
-#include "app/passwordhash.h"
 #include "app/queryutility.h"
 #include "fiscal/darumalibrary.h"
 #include "fiscal/emitirnotafiscal.h"
@@ -16,6 +15,7 @@
 #include "fiscal/satlibrary.h"
 #include "fiscal/verificacaosat.h"
 #include "tests/support/dialogdriver.h"
+#include "tests/support/fiscalstation.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/satemulator.h"
 #include "tests/support/testdatabase.h"
@@ -311,14 +311,8 @@ private:
 
 void TestCupomFiscal::initTestCase()
 {
-    QStandardPaths::setTestModeEnabled(true);
-    QVERIFY(m_tmp.isValid());
-    qputenv("GESTAO_INI", QFile::encodeName(m_tmp.filePath(QStringLiteral("gestao.ini"))));
-    QVERIFY2(m_db.open(), qPrintable(m_db.lastError()));
+    QVERIFY(FiscalStation::setUp(m_db, m_tmp, m_sat, kHost, kCodigo));
     Clock::set(kNow);
-    Workstation::setHostName(kHost);
-    hostname = kHost;
-    QVERIFY(m_sat.setUp(m_tmp.path(), kCodigo));
     m_darumaLog = m_tmp.filePath(QStringLiteral("daruma.log"));
     qputenv("DARUMA_EMULADOR_LOG", QFile::encodeName(m_darumaLog));
     m_darumaEmitidos = m_tmp.filePath(QStringLiteral("daruma-emitidos.log"));
@@ -352,9 +346,7 @@ void TestCupomFiscal::initTestCase()
         "insert into impressoras (nome_sistema, printer_name, hostname, path, fabricante) values "
         "('caixa1', 'Caixa', 'pdv1', '/dev/null', 0)")));
     // The manager who answers for what the device holds.
-    QVERIFY(m_db.exec(QStringLiteral("insert into usuario (id_usuario, username, nome, tipo, email, ativo, password) "
-                                     "values (1, 'gerente', 'Gil Gerente', 2, '', 1, '%1')")
-                          .arg(PasswordHash::hash(QStringLiteral("segredo")))));
+    QVERIFY(m_db.exec(FiscalStation::manager()));
     for (int p : {1, 2, 3, 4, 5, 6})
         setSatItem(p, 0, -9999, 1, 1);
     QVERIFY(SatEmulator::gravarConfigSat(kHost, kCodigo));
@@ -372,10 +364,7 @@ void TestCupomFiscal::init()
     for (const char *v : {"DARUMA_EMULADOR_RETORNOS", "DARUMA_EMULADOR_CHAVE", "DARUMA_EMULADOR_DEMORA"})
         qunsetenv(v);
     InstallSettings::setValue(QStringLiteral("sat/esperaSegundos"), 30);
-    satXML = QStringLiteral("0.08");
-    satModo = QStringLiteral("PRODUCAO");
-    satBusy = false;
-    modoSpooler = 0;
+    FiscalStation::satGlobals(kHost);
     errorClient = false;
     config = 0;
     usar(m_sat.pastaDoAparelho(), 2);

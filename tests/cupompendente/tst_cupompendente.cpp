@@ -13,7 +13,6 @@
 #include "app/clock.h"
 #include "app/globals.h"
 #include "app/installsettings.h"
-#include "app/passwordhash.h"
 #include "app/queryutility.h"
 #include "fiscal/emitirnotafiscal.h"
 #include "fiscal/liquidacaosat.h"
@@ -22,6 +21,7 @@
 #include "fiscal/satlibrary.h"
 #include "fiscal/verificacaosat.h"
 #include "orders/showorder.h"
+#include "tests/support/fiscalstation.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/satemulator.h"
 #include "tests/support/testdatabase.h"
@@ -110,17 +110,9 @@ private:
 
 void TestCupomPendente::initTestCase()
 {
-    QStandardPaths::setTestModeEnabled(true);
-    QVERIFY(m_tmp.isValid());
-    qputenv("GESTAO_INI", QFile::encodeName(m_tmp.filePath(QStringLiteral("gestao.ini"))));
-    QVERIFY2(m_db.open(), qPrintable(m_db.lastError()));
-    Workstation::setHostName(kHost);
-    hostname = kHost;
-    QVERIFY(m_sat.setUp(m_tmp.path(), kCodigo));
+    QVERIFY(FiscalStation::setUp(m_db, m_tmp, m_sat, kHost, kCodigo));
     QVERIFY(m_db.exec(SatEmulator::lojaDeTeste()));
-    QVERIFY(m_db.exec(QStringLiteral("insert into usuario (id_usuario, username, nome, tipo, email, ativo, password) "
-                                     "values (1, 'gerente', 'Gil Gerente', 2, '', 1, '%1')")
-                          .arg(PasswordHash::hash(QStringLiteral("segredo")))));
+    QVERIFY(m_db.exec(FiscalStation::manager()));
     QVERIFY(SatEmulator::gravarConfigSat(kHost, kCodigo));
     ShowOrder::setCupomFiscal([](Login *c, int pedido, Money total, const QString &prt, const QString &cpf) {
         EmitirNotaFiscal::abrirCupom(c, pedido, total, prt, cpf);
@@ -131,15 +123,9 @@ void TestCupomPendente::init()
 {
     QVERIFY(m_db.clear({QStringLiteral("pedido"), QStringLiteral("pedido_detalhe"), QStringLiteral("formapagto"), QStringLiteral("sat_venda"),
                         QStringLiteral("sat_tentativa"), QStringLiteral("fila_impressao")}));
-    m_sat.reset();
-    InstallSettings::setValue(QStringLiteral("sat/esperaSegundos"), 5);
-    QVERIFY(m_sat.load());
+    QVERIFY(FiscalStation::deviceReady(m_sat, 5));
     Clock::set(kNow);
-    satXML = QStringLiteral("0.08");
-    satModo = QStringLiteral("PRODUCAO");
-    satBusy = false;
-    modoSpooler = 0;
-    hostname = kHost;
+    FiscalStation::satGlobals(kHost);
 }
 
 void TestCupomPendente::cleanup()

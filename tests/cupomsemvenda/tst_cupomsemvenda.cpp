@@ -17,6 +17,7 @@
 #include "fiscal/satchamada.h"
 #include "fiscal/satlibrary.h"
 #include "orders/showorder.h"
+#include "tests/support/fiscalstation.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/satemulator.h"
 #include "tests/support/testdatabase.h"
@@ -98,13 +99,7 @@ private:
 
 void TestCupomSemVenda::initTestCase()
 {
-    QStandardPaths::setTestModeEnabled(true);
-    QVERIFY(m_tmp.isValid());
-    qputenv("GESTAO_INI", QFile::encodeName(m_tmp.filePath(QStringLiteral("gestao.ini"))));
-    QVERIFY2(m_db.open(), qPrintable(m_db.lastError()));
-    Workstation::setHostName(kHost);
-    hostname = kHost;
-    QVERIFY(m_sat.setUp(m_tmp.path(), kCodigo));
+    QVERIFY(FiscalStation::setUp(m_db, m_tmp, m_sat, kHost, kCodigo));
     m_darumaLog = m_tmp.filePath(QStringLiteral("daruma.log"));
     qputenv("DARUMA_EMULADOR_LOG", QFile::encodeName(m_darumaLog));
     QVERIFY(SatEmulator::folderWith(m_tmp.filePath(QStringLiteral("daruma")), {QStringLiteral("libDarumaFramework.so")}));
@@ -128,11 +123,7 @@ void TestCupomSemVenda::init()
     InstallSettings::setValue(QStringLiteral("sat/esperaSegundos"), 5);
     usarDaruma(false);
     Clock::set(kNow);
-    satXML = QStringLiteral("0.08");
-    satModo = QStringLiteral("PRODUCAO");
-    satBusy = false;
-    modoSpooler = 0;
-    hostname = kHost;
+    FiscalStation::satGlobals(kHost);
     user_id = 1;
     user_tipo = Role::Admin;
     user_logado = QStringLiteral("admin");

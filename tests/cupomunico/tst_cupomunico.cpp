@@ -12,6 +12,7 @@
 #include "fiscal/emitirnotafiscal.h"
 #include "fiscal/satchamada.h"
 #include "fiscal/satlibrary.h"
+#include "tests/support/fiscalstation.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/satemulator.h"
 #include "tests/support/testdatabase.h"
@@ -78,14 +79,8 @@ private:
 
 void TestCupomUnico::initTestCase()
 {
-    QStandardPaths::setTestModeEnabled(true);
-    QVERIFY(m_tmp.isValid());
-    qputenv("GESTAO_INI", QFile::encodeName(m_tmp.filePath(QStringLiteral("gestao.ini"))));
-    QVERIFY2(m_db.open(), qPrintable(m_db.lastError()));
+    QVERIFY(FiscalStation::setUp(m_db, m_tmp, m_sat, kHost, kCodigo));
     Clock::set(kNow);
-    Workstation::setHostName(kHost);
-    hostname = kHost;
-    QVERIFY(m_sat.setUp(m_tmp.path(), kCodigo));
     QVERIFY(m_db.exec(SatEmulator::lojaDeTeste()));
     QVERIFY(SatEmulator::gravarConfigSat(kHost, kCodigo));
 }
@@ -94,14 +89,8 @@ void TestCupomUnico::init()
 {
     QVERIFY(m_db.clear({QStringLiteral("pedido"), QStringLiteral("pedido_detalhe"), QStringLiteral("formapagto"), QStringLiteral("sat_venda"),
                         QStringLiteral("sat_tentativa"), QStringLiteral("fila_impressao")}));
-    m_sat.reset();
-    InstallSettings::setValue(QStringLiteral("sat/esperaSegundos"), 5);
-    QVERIFY(m_sat.load());
-    satXML = QStringLiteral("0.08");
-    satModo = QStringLiteral("PRODUCAO");
-    satBusy = false;
-    modoSpooler = 0;
-    hostname = kHost;
+    QVERIFY(FiscalStation::deviceReady(m_sat, 5));
+    FiscalStation::satGlobals(kHost);
 }
 
 void TestCupomUnico::cleanup()

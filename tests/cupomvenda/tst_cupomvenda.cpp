@@ -20,7 +20,9 @@
 #include "sales/venda.h"
 #include "shell/principal.h"
 #include "tests/support/dialogdriver.h"
+#include "tests/support/fiscalstation.h"
 #include "tests/support/messagerecorder.h"
+#include "tests/support/salesscreen.h"
 #include "tests/support/satemulator.h"
 #include "tests/support/testdatabase.h"
 #include "tests/support/testhelpers.h"
@@ -68,31 +70,9 @@ bool addCart(int idCardapio, float qde, float preco, qint64 hora, int chave)
     return q.exec();
 }
 
-void showCart(Venda &v)
-{
-    QVERIFY(QueryUtility::ReadCart(hostname, v.cartModel()));
-    v.showcart(v.findChild<QTableWidget *>(QStringLiteral("tableWidget_carrinho_2")));
-    v.calculatotal();
-    v.AtualizaTotal(1, v.findChild<QLabel *>(QStringLiteral("label_total_2")),
-                    v.findChild<QLabel *>(QStringLiteral("label_valorentrega_2")),
-                    v.findChild<QLabel *>(QStringLiteral("label_valor_2")));
-}
-
-// Pays by cheque on the payment dialog, which opens nothing further.
-void payByCheque()
-{
-    whenModal<FechamentoConta>([](FechamentoConta *f) {
-        auto *combo = f->findChild<QComboBox *>(QStringLiteral("comboBox_modopagamento"));
-        combo->setCurrentIndex(combo->findData(Pagto::Cheque));
-        QMetaObject::invokeMethod(f, "on_comboBox_modopagamento_activated", Q_ARG(int, combo->currentIndex()));
-        f->findChild<QPushButton *>(QStringLiteral("pushButton_fecharconta"))->click();
-    });
-}
-
-void press(Venda &v)
-{
-    QMetaObject::invokeMethod(&v, "on_pushButton_finalizarcompra_2_clicked");
-}
+using SalesScreen::payByCheque;
+using SalesScreen::press;
+using SalesScreen::showCart;
 
 // The server drops the connection, with the sale's open transaction, at the
 // first print job the sale writes after its coupon (the coupon's extract;
@@ -165,35 +145,22 @@ private:
 
 void TestCupomVenda::initTestCase()
 {
-    QStandardPaths::setTestModeEnabled(true);
-    QVERIFY(m_dir.isValid());
-    qputenv("GESTAO_INI", QDir(m_dir.path()).filePath(QStringLiteral("gestao.ini")).toLocal8Bit());
-    QVERIFY2(m_db.open(), qPrintable(m_db.lastError()));
-    QVERIFY(m_db.writeConnectionFile(m_dir.path()));
-    QDir::setCurrent(m_dir.path());
-    Workstation::setHostName(kHost);
-    hostname = kHost;
-    QVERIFY(m_sat.setUp(m_dir.path(), kCodigo));
+    QVERIFY(FiscalStation::setUp(m_db, m_dir, m_sat, kHost, kCodigo,
+                                 FiscalStation::Folder::CurrentWithConnectionFile));
+    QVERIFY(m_db.exec(FiscalStation::shopRecord()));
+    QVERIFY(m_db.exec(FiscalStation::oneItemMenu()));
     QVERIFY(m_db.exec(QStringLiteral(
-        // The new database's own shop record gives way to the fixture's.
-        "delete from loja;\n"
-        "insert into loja (nome, cnpj, inscrest, config) values ('Pizzaria', '61099008000141', '111111111111', 0);\n"
-        "insert into tipo (id_tipo, tipo) values (1,'Pizza');\n"
-        "insert into tamanho (id_tamanho, tamanho) values (1,'Grande');\n"
-        "insert into item (id_item, id_tipo, item_nome, item_descricao, cean) values (1,1,'CALABRESA','','1'),"
-        " (2,1,'MUSSARELA','','1');\n"
+        "insert into item (id_item, id_tipo, item_nome, item_descricao, cean) values (2,1,'MUSSARELA','','1');\n"
         "insert into preco (id_preco, id_item, id_tamanho, id, preco, ativo, diasemana, vendafrac, variavel,"
-        " promocao, promoligado) values (1,1,1,'101',30,1,127,1,0,0,0),(2,2,1,'102',40,1,127,1,0,0,0);\n"
-        "insert into menu (id_menu, itemmenu, tipomenu, opcoes, sequencia, minsel) values (1,'Pizzas',1,2,1,0);\n"
-        "insert into cardapio (id_cardapio, id_menu, id_preco) values (1,1,1),(2,1,2);\n"
+        " promocao, promoligado) values (2,2,1,'102',40,1,127,1,0,0,0);\n"
+        "insert into cardapio (id_cardapio, id_menu, id_preco) values (2,1,2);\n"
         "insert into sat_item (id_preco, origem, cst_icms, perc_icms, csosn, cst_pis, perc_pis, valiq_pis, "
-        " cst_cofins, perc_cofins, valiq_cofins, ncm, cfop) values (1,0,0,18,-9999,7,0,0,7,0,0,'21069090','5102'),"
-        " (2,0,0,18,-9999,7,0,0,7,0,0,'21069090','5102');\n"
+        " cst_cofins, perc_cofins, valiq_cofins, ncm, cfop) values (2,0,0,18,-9999,7,0,0,7,0,0,'21069090','5102');\n"
         "insert into impressoras (nome_sistema, printer_name, hostname, path, fabricante) values"
-        " ('balcao1','Balcao','caixa01','/dev/null',0);\n"
-        "insert into modo_pag (id_modopag, modo_pagamento, ordem, mask, ativo) values (1,'DINHEIRO',1,1,1),"
-        " (2,'CARTÃO',2,2,1),(3,'CHEQUE',3,4,1);\n"
-        "insert into sat_modpag (id_modopag, id_satcodmodpag) values (3, 2)")));
+        " ('balcao1','Balcao','caixa01','/dev/null',0)")));
+    QVERIFY(m_db.exec(FiscalStation::paymentModes({{1, QStringLiteral("DINHEIRO"), 1, 0},
+                                                    {2, QStringLiteral("CARTÃO"), 2, 0},
+                                                    {3, QStringLiteral("CHEQUE"), 4, 2}})));
     QVERIFY(SatEmulator::gravarConfigSat(kHost, kCodigo, QStringLiteral("ASSINATURA")));
 }
 
@@ -206,25 +173,9 @@ void TestCupomVenda::init()
     run(QStringLiteral("insert into fechamentocaixa (id_usuario, horario, abertura, id_gerente) values (%1, %2, 100, 0)")
             .arg(kUser)
             .arg(kT));
-    run(QStringLiteral("update sat_config set ativo=1"));
-    m_sat.reset();
-    // The main dialog and the sales screen read the folder from its tag.
-    QVERIFY(QueryUtility::GravarConfig(ConfigTag::DirCupom, dir_cupom));
-    QVERIFY(m_sat.load());
+    QVERIFY(FiscalStation::cashierDeviceReady(m_sat));
     Clock::set(kNow);
-    user_id = kUser;
-    user_tipo = Role::Caixa;
-    user_logado = user_nome = QStringLiteral("caixa");
-    hostname = kHost;
-    cozinha = QStringLiteral("0");
-    NumVias = 1;
-    tipoloja = 0;
-    config = 0;
-    ImprimirCupom = true;
-    satXML = QStringLiteral("0.08");
-    satModo = QStringLiteral("PRODUCAO");
-    satBusy = false;
-    modoSpooler = 0;
+    FiscalStation::cashierGlobals(kHost, kUser, true);
 }
 
 void TestCupomVenda::cleanup()

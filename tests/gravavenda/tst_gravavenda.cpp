@@ -16,6 +16,7 @@
 #include "sales/venda.h"
 #include "tests/support/dialogdriver.h"
 #include "tests/support/messagerecorder.h"
+#include "tests/support/salesscreen.h"
 #include "tests/support/testdatabase.h"
 #include "tests/support/testhelpers.h"
 #include "widgets/keypad.h"
@@ -1232,31 +1233,9 @@ void openRegister()
             .arg(kT));
 }
 
-void press(Venda &v)
-{
-    QMetaObject::invokeMethod(&v, "on_pushButton_finalizarcompra_2_clicked");
-}
-
-// Pays the payment dialog by cheque, which opens no further dialog.
-void payByCheque()
-{
-    whenModal<FechamentoConta>([](FechamentoConta *f) {
-        auto *combo = f->findChild<QComboBox *>(QStringLiteral("comboBox_modopagamento"));
-        combo->setCurrentIndex(combo->findData(4));
-        QMetaObject::invokeMethod(f, "on_comboBox_modopagamento_activated", Q_ARG(int, combo->currentIndex()));
-        f->findChild<QPushButton *>(QStringLiteral("pushButton_fecharconta"))->click();
-    });
-}
-
-void showCart(Venda &v)
-{
-    QVERIFY(QueryUtility::ReadCart(hostname, v.cartModel()));
-    v.showcart(v.findChild<QTableWidget *>(QStringLiteral("tableWidget_carrinho_2")));
-    v.calculatotal();
-    v.AtualizaTotal(1, v.findChild<QLabel *>(QStringLiteral("label_total_2")),
-                    v.findChild<QLabel *>(QStringLiteral("label_valorentrega_2")),
-                    v.findChild<QLabel *>(QStringLiteral("label_valor_2")));
-}
+using SalesScreen::payByCheque;
+using SalesScreen::press;
+using SalesScreen::showCart;
 } // namespace
 
 void TestGravaVenda::keyOpensCashRegisterFirst()

@@ -20,6 +20,7 @@
 #include "sales/gravadorvenda.h"
 #include "sales/venda.h"
 #include "tests/support/dialogdriver.h"
+#include "tests/support/fiscalstation.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/privateserver.h"
 #include "tests/support/satemulator.h"
@@ -267,32 +268,16 @@ bool TestLostAnswer::useWait(int seconds)
 
 void TestLostAnswer::initTestCase()
 {
-    QStandardPaths::setTestModeEnabled(true);
-    QVERIFY(m_dir.isValid());
-    qputenv("GESTAO_INI", QDir(m_dir.path()).filePath(QStringLiteral("gestao.ini")).toLocal8Bit());
+    // The server goes first: the test database is made on it.
     QVERIFY2(m_server.start(), qPrintable(m_server.error()));
-    QVERIFY2(m_db.open(), qPrintable(m_db.lastError()));
-    QDir::setCurrent(m_dir.path());
-    Workstation::setHostName(kHost);
-    hostname = kHost;
-    QVERIFY(m_sat.setUp(m_dir.path(), kCodigo));
+    QVERIFY(FiscalStation::setUp(m_db, m_dir, m_sat, kHost, kCodigo, FiscalStation::Folder::Current));
+    QVERIFY(seed(FiscalStation::shopRecord()));
+    QVERIFY(seed(FiscalStation::oneItemMenu()));
+    QVERIFY(seed(FiscalStation::paymentModes(
+        {{1, QStringLiteral("DINHEIRO"), 1, 0}, {3, QStringLiteral("CHEQUE"), 4, 2}})));
     QVERIFY(seed(QStringLiteral(
-        "delete from loja;\n"
-        "insert into loja (nome, cnpj, inscrest, config) values ('Pizzaria', '61099008000141', '111111111111', 0);\n"
-        "insert into tipo (id_tipo, tipo) values (1,'Pizza');\n"
-        "insert into tamanho (id_tamanho, tamanho) values (1,'Grande');\n"
-        "insert into item (id_item, id_tipo, item_nome, item_descricao, cean) values (1,1,'CALABRESA','','1');\n"
-        "insert into preco (id_preco, id_item, id_tamanho, id, preco, ativo, diasemana, vendafrac, variavel,"
-        " promocao, promoligado) values (1,1,1,'101',30,1,127,1,0,0,0);\n"
-        "insert into menu (id_menu, itemmenu, tipomenu, opcoes, sequencia, minsel) values (1,'Pizzas',1,2,1,0);\n"
-        "insert into cardapio (id_cardapio, id_menu, id_preco) values (1,1,1);\n"
-        "insert into sat_item (id_preco, origem, cst_icms, perc_icms, csosn, cst_pis, perc_pis, valiq_pis,"
-        " cst_cofins, perc_cofins, valiq_cofins, ncm, cfop) values (1,0,0,18,-9999,7,0,0,7,0,0,'21069090','5102');\n"
         "insert into impressoras (nome_sistema, printer_name, hostname, path, fabricante) values"
         " ('balcao1','Balcao','caixa01','/dev/null',0);\n"
-        "insert into modo_pag (id_modopag, modo_pagamento, ordem, mask, ativo) values (1,'DINHEIRO',1,1,1),"
-        " (3,'CHEQUE',3,4,1);\n"
-        "insert into sat_modpag (id_modopag, id_satcodmodpag) values (3, 2);\n"
         // The sales screen's printer of this workstation: a sale writes its jobs.
         "insert into lugar_prt (cod_botao, hostname, id_impressora) select 1, 'caixa01', id_impressora from"
         " impressoras where nome_sistema='balcao1';\n"
@@ -335,21 +320,9 @@ void TestLostAnswer::init()
     m_sat.reset();
     libsat = 0;
     Clock::set(kNow);
-    user_id = kUser;
-    user_tipo = Role::Caixa;
-    user_logado = user_nome = QStringLiteral("caixa");
-    hostname = kHost;
-    cozinha = QStringLiteral("0");
-    NumVias = 1;
-    tipoloja = 0;
-    config = 0;
+    FiscalStation::cashierGlobals(kHost, kUser, true);
     flagentrada = false;
     auditoria = false;
-    ImprimirCupom = true;
-    satXML = QStringLiteral("0.08");
-    satModo = QStringLiteral("PRODUCAO");
-    satBusy = false;
-    modoSpooler = 0;
 }
 
 void TestLostAnswer::cleanup()

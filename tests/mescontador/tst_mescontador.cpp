@@ -12,7 +12,6 @@
 #include "app/configtags.h"
 #include "app/globals.h"
 #include "app/installsettings.h"
-#include "app/passwordhash.h"
 #include "app/queryutility.h"
 #include "fiscal/emitirnotafiscal.h"
 #include "fiscal/enviomensalcupons.h"
@@ -22,6 +21,7 @@
 #include "fiscal/smtp/smtp.h"
 #include "fiscal/verificacaosat.h"
 #include "tests/support/fakesmtpserver.h"
+#include "tests/support/fiscalstation.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/mimemessage.h"
 #include "tests/support/satemulator.h"
@@ -146,19 +146,11 @@ private:
 
 void TestMesContador::initTestCase()
 {
-    QStandardPaths::setTestModeEnabled(true);
-    QVERIFY(m_tmp.isValid());
-    qputenv("GESTAO_INI", QFile::encodeName(m_tmp.filePath(QStringLiteral("gestao.ini"))));
-    QVERIFY2(m_db.open(), qPrintable(m_db.lastError()));
-    Workstation::setHostName(kHost);
-    hostname = kHost;
-    QVERIFY(m_sat.setUp(m_tmp.path(), kCodigo));
+    QVERIFY(FiscalStation::setUp(m_db, m_tmp, m_sat, kHost, kCodigo));
     QVERIFY(m_db.exec(SatEmulator::lojaDeTeste()));
     QVERIFY(SatEmulator::gravarConfigSat(kHost, kCodigo));
     // The manager who answers for what the device holds.
-    QVERIFY(m_db.exec(QStringLiteral("insert into usuario (id_usuario, username, nome, tipo, email, ativo, password) "
-                                     "values (1, 'gerente', 'Gil Gerente', 2, '', 1, '%1')")
-                          .arg(PasswordHash::hash(QStringLiteral("segredo")))));
+    QVERIFY(m_db.exec(FiscalStation::manager()));
     QVERIFY2(m_smtp.iniciar(), qPrintable(m_smtp.erro()));
     m_smtp.trust();
 }
@@ -168,15 +160,9 @@ void TestMesContador::init()
     QVERIFY(m_db.clear({QStringLiteral("pedido"), QStringLiteral("pedido_detalhe"), QStringLiteral("sat_venda"),
                         QStringLiteral("sat_tentativa"), QStringLiteral("fila_impressao"),
                         QStringLiteral("sat_envio_mensal")}));
-    m_sat.reset();
     qunsetenv("SAT_EMULADOR_RELOGIO");
-    InstallSettings::setValue(QStringLiteral("sat/esperaSegundos"), 5);
-    QVERIFY(m_sat.load());
-    satXML = QStringLiteral("0.08");
-    satModo = QStringLiteral("PRODUCAO");
-    satBusy = false;
-    modoSpooler = 0;
-    hostname = kHost;
+    QVERIFY(FiscalStation::deviceReady(m_sat, 5));
+    FiscalStation::satGlobals(kHost);
     NomeRestaurante = kLoja;
     QDir(envio()).removeRecursively();
     QVERIFY(QDir().mkpath(envio()));

@@ -13,6 +13,7 @@
 #include "printing/jobkinds.h"
 #include "sales/venda.h"
 #include "tests/support/dialogdriver.h"
+#include "tests/support/fiscalstation.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/satemulator.h"
 #include "tests/support/testdatabase.h"
@@ -66,42 +67,21 @@ private:
 
 void TestPagamentoPix::initTestCase()
 {
-    QStandardPaths::setTestModeEnabled(true);
-    QVERIFY(m_dir.isValid());
-    qputenv("GESTAO_INI", QDir(m_dir.path()).filePath(QStringLiteral("gestao.ini")).toLocal8Bit());
-    QVERIFY2(m_db.open(), qPrintable(m_db.lastError()));
-    QVERIFY(m_db.writeConnectionFile(m_dir.path()));
-    QDir::setCurrent(m_dir.path());
-    Workstation::setHostName(kHost);
-    hostname = kHost;
-    QVERIFY(m_sat.setUp(m_dir.path(), kCodigo));
+    QVERIFY(FiscalStation::setUp(m_db, m_dir, m_sat, kHost, kCodigo,
+                                 FiscalStation::Folder::CurrentWithConnectionFile));
+    QVERIFY(m_db.exec(FiscalStation::shopRecord()));
+    QVERIFY(m_db.exec(FiscalStation::oneItemMenu()));
+    // Cash, the card, and PIX as a mode of the card kind, each with its
+    // fiscal code: 01, 03 and 17.
+    QVERIFY(m_db.exec(FiscalStation::paymentModes({{1, QStringLiteral("DINHEIRO"), 1, 1},
+                                                    {2, QStringLiteral("CARTÃO"), 2, 3},
+                                                    {3, QStringLiteral("PIX"), 2, 17}})));
     QVERIFY(m_db.exec(QStringLiteral(
-        "delete from loja;\n"
-        "insert into loja (nome, cnpj, inscrest, config) values ('Pizzaria', '61099008000141', '111111111111', 0);\n"
-        "insert into tipo (id_tipo, tipo) values (1,'Pizza');\n"
-        "insert into tamanho (id_tamanho, tamanho) values (1,'Grande');\n"
-        "insert into item (id_item, id_tipo, item_nome, item_descricao, cean) values (1,1,'CALABRESA','','1');\n"
-        "insert into preco (id_preco, id_item, id_tamanho, id, preco, ativo, diasemana, vendafrac, variavel,"
-        " promocao, promoligado) values (1,1,1,'101',30,1,127,1,0,0,0);\n"
-        "insert into menu (id_menu, itemmenu, tipomenu, opcoes, sequencia, minsel) values (1,'Pizzas',1,2,1,0);\n"
-        "insert into cardapio (id_cardapio, id_menu, id_preco) values (1,1,1);\n"
-        "insert into sat_item (id_preco, origem, cst_icms, perc_icms, csosn, cst_pis, perc_pis, valiq_pis, "
-        " cst_cofins, perc_cofins, valiq_cofins, ncm, cfop) values (1,0,0,18,-9999,7,0,0,7,0,0,'21069090','5102');\n"
         // The drawer hangs on the workstation's counter printer.
         "insert into impressoras (nome_sistema, printer_name, hostname, path, fabricante, gaveta) values"
         " ('balcao1','Balcao','caixa01','/dev/null',0,1);\n"
         "insert into lugar_prt (cod_botao, hostname, id_impressora) select 1, 'caixa01', id_impressora from"
         " impressoras where nome_sistema='balcao1';\n"
-        // Cash, the card, and PIX as a mode of the card kind, each with its
-        // fiscal code: 01, 03 and 17.
-        "insert into modo_pag (id_modopag, modo_pagamento, ordem, mask, ativo) values (1,'DINHEIRO',1,1,1),"
-        " (2,'CARTÃO',2,2,1),(3,'PIX',3,2,1);\n"
-        "insert into sat_modpag (id_modopag, id_satcodmodpag) select 1, id_codmodopag from sat_codmodopag where"
-        " codigo=1;\n"
-        "insert into sat_modpag (id_modopag, id_satcodmodpag) select 2, id_codmodopag from sat_codmodopag where"
-        " codigo=3;\n"
-        "insert into sat_modpag (id_modopag, id_satcodmodpag) select 3, id_codmodopag from sat_codmodopag where"
-        " codigo=17;\n"
         "insert into bandeira_cartaocredito (id_bandeira, nomebandeira, ativo, posicao, codigo, taxa) values"
         " (1,'VISA',1,1,'VIS',0),(2,'PIX',1,2,'PIX',0)")));
     QVERIFY(SatEmulator::gravarConfigSat(kHost, kCodigo, QStringLiteral("ASSINATURA")));
@@ -116,24 +96,9 @@ void TestPagamentoPix::init()
                                " values (%1, %2, %2, 100, 0)")
                     .arg(kUser)
                     .arg(kT - 60)));
-    QVERIFY(run(QStringLiteral("update sat_config set ativo=1")));
-    m_sat.reset();
-    QVERIFY(QueryUtility::GravarConfig(ConfigTag::DirCupom, dir_cupom));
-    QVERIFY(m_sat.load());
+    QVERIFY(FiscalStation::cashierDeviceReady(m_sat));
     Clock::set(kNow);
-    user_id = kUser;
-    user_tipo = Role::Caixa;
-    user_logado = user_nome = QStringLiteral("caixa");
-    hostname = kHost;
-    cozinha = QStringLiteral("0");
-    NumVias = 1;
-    tipoloja = 0;
-    config = 0;
-    ImprimirCupom = false;
-    satXML = QStringLiteral("0.08");
-    satModo = QStringLiteral("PRODUCAO");
-    satBusy = false;
-    modoSpooler = 0;
+    FiscalStation::cashierGlobals(kHost, kUser, false);
 }
 
 void TestPagamentoPix::cleanup()

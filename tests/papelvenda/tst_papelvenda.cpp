@@ -26,10 +26,12 @@
 #include "shell/principal.h"
 #include "shell/printspooler.h"
 #include "tests/support/dialogdriver.h"
+#include "tests/support/fiscalstation.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/satemulator.h"
 #include "tests/support/shopdriver.h"
 #include "tests/support/printserverport.h"
+#include "tests/support/salesscreen.h"
 #include "tests/support/testdatabase.h"
 #include "tests/support/testhelpers.h"
 
@@ -87,15 +89,7 @@ bool cartOfTheSale()
     return addCart(1, 48, kT, 1) && addCart(2, 6.5, kT + 1, 2);
 }
 
-void showCart(Venda &v)
-{
-    QVERIFY(QueryUtility::ReadCart(hostname, v.cartModel()));
-    v.showcart(v.findChild<QTableWidget *>(QStringLiteral("tableWidget_carrinho_2")));
-    v.calculatotal();
-    v.AtualizaTotal(1, v.findChild<QLabel *>(QStringLiteral("label_total_2")),
-                    v.findChild<QLabel *>(QStringLiteral("label_valorentrega_2")),
-                    v.findChild<QLabel *>(QStringLiteral("label_valor_2")));
-}
+using SalesScreen::showCart;
 
 // The card brand chooser, answered with its only brand.
 void answerBrand()
@@ -248,19 +242,11 @@ private:
 
 void TestPapelVenda::initTestCase()
 {
-    QStandardPaths::setTestModeEnabled(true);
-    QVERIFY(m_dir.isValid());
-    qputenv("GESTAO_INI", QDir(m_dir.path()).filePath(QStringLiteral("gestao.ini")).toLocal8Bit());
-    QVERIFY2(m_db.open(), qPrintable(m_db.lastError()));
-    QVERIFY(m_db.writeConnectionFile(m_dir.path()));
-    QDir::setCurrent(m_dir.path());
-    Workstation::setHostName(kHost);
-    hostname = kHost;
-    QVERIFY(m_sat.setUp(m_dir.path(), kCodigo));
+    QVERIFY(FiscalStation::setUp(m_db, m_dir, m_sat, kHost, kCodigo,
+                                 FiscalStation::Folder::CurrentWithConnectionFile));
     QVERIFY(m_receipt.port() != 0 && m_kitchen.port() != 0);
+    QVERIFY(m_db.exec(FiscalStation::shopRecord()));
     QVERIFY(m_db.exec(QStringLiteral(
-        "delete from loja;\n"
-        "insert into loja (nome, cnpj, inscrest, config) values ('Pizzaria', '61099008000141', '111111111111', 0);\n"
         "insert into tipo (id_tipo, tipo) values (1,'Pizza'),(2,'Bebida');\n"
         "insert into tamanho (id_tamanho, tamanho) values (1,'Grande'),(2,'Lata');\n"
         "insert into item (id_item, id_tipo, item_nome, item_descricao, cean) values (1,1,'CALABRESA','','4'),"
@@ -273,10 +259,10 @@ void TestPapelVenda::initTestCase()
         "insert into sat_item (id_preco, origem, cst_icms, perc_icms, csosn, cst_pis, perc_pis, valiq_pis, "
         " cst_cofins, perc_cofins, valiq_cofins, ncm, cfop) values (1,0,0,18,-9999,7,0,0,7,0,0,'21069090','5102'),"
         " (2,0,0,18,-9999,7,0,0,7,0,0,'21069090','5102');\n"
-        "insert into modo_pag (id_modopag, modo_pagamento, ordem, mask, ativo) values (1,'DINHEIRO',1,1,1),"
-        " (2,'CARTAO CREDITO',2,2,1),(3,'CARTAO DEBITO',3,2,1);\n"
-        "insert into sat_modpag (id_modopag, id_satcodmodpag) values (1,1),(2,3),(3,4);\n"
         "insert into bandeira_cartaocredito (nomebandeira, ativo, posicao) values ('VISA',1,1)")));
+    QVERIFY(m_db.exec(FiscalStation::paymentModes({{1, QStringLiteral("DINHEIRO"), 1, 1},
+                                                    {2, QStringLiteral("CARTAO CREDITO"), 2, 3},
+                                                    {3, QStringLiteral("CARTAO DEBITO"), 2, 4}})));
     // The README's printers: the customer's receipt printer, which the
     // drawer hangs on, and the kitchen's, for the pizza and drink sectors;
     // the sale printers of the sales screen ("Cupom+Comanda", "Comanda").
@@ -301,26 +287,11 @@ void TestPapelVenda::init()
                                "100, 0)")
                     .arg(kUser)
                     .arg(kT)));
-    run(QStringLiteral("update sat_config set ativo=1"));
-    m_sat.reset();
-    QVERIFY(QueryUtility::GravarConfig(ConfigTag::DirCupom, dir_cupom));
-    QVERIFY(m_sat.load());
+    QVERIFY(FiscalStation::cashierDeviceReady(m_sat));
     Clock::set(kNow);
-    user_id = kUser;
-    user_tipo = Role::Caixa;
-    user_logado = user_nome = QStringLiteral("caixa");
-    hostname = kHost;
-    cozinha = QStringLiteral("0");
     // Two copies: the customer's and the kitchen's (README, step 2).
-    NumVias = 2;
-    tipoloja = 0;
-    config = 0;
+    FiscalStation::cashierGlobals(kHost, kUser, false, 2);
     taxa_servico = 0;
-    ImprimirCupom = false;
-    satXML = QStringLiteral("0.08");
-    satModo = QStringLiteral("PRODUCAO");
-    satBusy = false;
-    modoSpooler = 0;
     errorcode = 0;
     hasPrinter = true;
     m_receipt.received.clear();

@@ -166,28 +166,8 @@ QChar roleLetter(int tipo)
     return QLatin1Char('?');
 }
 
-// Runs fn on the dialog of type T each time one opens while the guard lives.
 template <typename T>
-class ModalDriver
-{
-public:
-    explicit ModalDriver(std::function<void(T *)> fn)
-    {
-        m_timer.setInterval(10);
-        QObject::connect(&m_timer, &QTimer::timeout, [this, fn]() {
-            if (auto *dialog = qobject_cast<T *>(QApplication::activeModalWidget())) {
-                ++m_runs;
-                fn(dialog);
-            }
-        });
-        m_timer.start();
-    }
-    int runs() const { return m_runs; }
-
-private:
-    QTimer m_timer;
-    int m_runs = 0;
-};
+using ModalDriver = EveryModal<T>;
 
 } // namespace
 
@@ -905,7 +885,7 @@ void TestPrincipal::switchCancelledDeniesEverything()
     {
         ModalDriver<SenhaUsuario> driver([](SenhaUsuario *d) { d->close(); });
         p.findChild<QPushButton *>(QStringLiteral("pushButton_trocarusuario"))->click();
-        QCOMPARE(driver.runs(), 1);
+        QCOMPARE(driver.count(), 1);
     }
     QCOMPARE(user_id, 0);
     QCOMPARE(user_tipo, 0);
@@ -917,7 +897,7 @@ void TestPrincipal::switchCancelledDeniesEverything()
     {
         ModalDriver<SenhaUsuario> driver([](SenhaUsuario *d) { d->close(); });
         p.NovoUsuario();
-        QCOMPARE(driver.runs(), 0);
+        QCOMPARE(driver.count(), 0);
     }
 }
 
@@ -1149,27 +1129,27 @@ void TestPrincipal::shopSettingsButtons()
     {
         ModalDriver<Estabelecimento> driver([](Estabelecimento *d) { d->close(); });
         p.findChild<QPushButton *>(QStringLiteral("pushButton_configloja"))->click();
-        QCOMPARE(driver.runs(), 1);
+        QCOMPARE(driver.count(), 1);
     }
     {
         ModalDriver<ConfigMesas> driver([](ConfigMesas *d) { d->close(); });
         p.findChild<QPushButton *>(QStringLiteral("pushButton_defMesas"))->click();
-        QCOMPARE(driver.runs(), 1);
+        QCOMPARE(driver.count(), 1);
     }
     {
         ModalDriver<Impressoras> driver([](Impressoras *d) { d->close(); });
         p.findChild<QPushButton *>(QStringLiteral("pushButton_impressoras"))->click();
-        QCOMPARE(driver.runs(), 1);
+        QCOMPARE(driver.count(), 1);
     }
     {
         ModalDriver<ConfigPrt> driver([](ConfigPrt *d) { d->close(); });
         p.findChild<QPushButton *>(QStringLiteral("pushButton_configprt"))->click();
-        QCOMPARE(driver.runs(), 1);
+        QCOMPARE(driver.count(), 1);
     }
     {
         ModalDriver<Moxaro> driver([](Moxaro *d) { d->close(); });
         p.findChild<QPushButton *>(QStringLiteral("pushButton_moxaro"))->click();
-        QCOMPARE(driver.runs(), 1);
+        QCOMPARE(driver.count(), 1);
     }
 }
 
@@ -1359,7 +1339,7 @@ void TestPrincipal::shopSettingsNeedAManager()
         QCOMPARE(answer.requests.size(), grava ? 1 : 0);
         p.findChild<QLineEdit *>(QStringLiteral("lineEdit_msgTicket"))->setText(QStringLiteral("depois"));
         QMetaObject::invokeMethod(&p, "on_pushButton_msgTicket_clicked");
-        pedidas = driver.runs();
+        pedidas = driver.count();
     }
     QCOMPARE(pedidas, pergunta ? 2 : 0);
     QCOMPARE(tag(ConfigTag::LogAuditoria), grava ? QDir::toNativeSeparators(logs.path()) : QStringLiteral("antes"));
@@ -1377,7 +1357,7 @@ void TestPrincipal::shopSettingsNeedAManager()
         ModalDriver<PassWord> driver([&](PassWord *d) { answerPassWord(d, QString(), QString()); });
         auditoriaBox->setChecked(true);
         QMetaObject::invokeMethod(&p, "on_checkBox_auditoria_clicked");
-        pedidas = driver.runs();
+        pedidas = driver.count();
     }
     QCOMPARE(pedidas > 0, alcanca);
     QVERIFY(!auditoriaBox->isChecked());

@@ -18,6 +18,7 @@
 #include "tests/support/dialogdriver.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/privateserver.h"
+#include "tests/support/salesscreen.h"
 #include "tests/support/testdatabase.h"
 #include "tests/support/testhelpers.h"
 #include "widgets/connectionindicator.h"
@@ -91,26 +92,9 @@ void openRegister()
     QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
 }
 
-// Pays the payment dialog by cheque, which opens no further dialog.
-void payByCheque()
-{
-    whenModal<FechamentoConta>([](FechamentoConta *f) {
-        auto *combo = f->findChild<QComboBox *>(QStringLiteral("comboBox_modopagamento"));
-        combo->setCurrentIndex(combo->findData(4));
-        QMetaObject::invokeMethod(f, "on_comboBox_modopagamento_activated", Q_ARG(int, combo->currentIndex()));
-        f->findChild<QPushButton *>(QStringLiteral("pushButton_fecharconta"))->click();
-    });
-}
-
-void press(Venda &v)
-{
-    QMetaObject::invokeMethod(&v, "on_pushButton_finalizarcompra_2_clicked");
-}
-
-QTableWidget *cartTable(Venda &v)
-{
-    return v.findChild<QTableWidget *>(QStringLiteral("tableWidget_carrinho_2"));
-}
+using SalesScreen::cartTable;
+using SalesScreen::payByCheque;
+using SalesScreen::press;
 
 bool showCart(Venda &v)
 {

@@ -67,3 +67,28 @@ inline void stopWatching(const QPointer<QTimer> &watch)
         watch->deleteLater();
     }
 }
+
+// Runs fn on each dialog of type T that becomes the active modal one while
+// the guard lives, and counts them; a dialog that never opens leaves nothing
+// behind.
+template <typename T>
+class EveryModal
+{
+public:
+    explicit EveryModal(std::function<void(T *)> fn)
+    {
+        m_timer.setInterval(10);
+        QObject::connect(&m_timer, &QTimer::timeout, [this, fn] {
+            if (auto *dialog = qobject_cast<T *>(QApplication::activeModalWidget())) {
+                ++m_count;
+                fn(dialog);
+            }
+        });
+        m_timer.start();
+    }
+    int count() const { return m_count; }
+
+private:
+    QTimer m_timer;
+    int m_count = 0;
+};

@@ -55,29 +55,8 @@ constexpr int kPizza = 1; // the menu entry sold
 constexpr int kCliente = 48;
 const QString kBloqueada = QStringLiteral("Configurações da loja não lidas: vendas bloqueadas");
 
-// Runs fn on each dialog of type T that becomes the active modal one while
-// the guard lives; a dialog that never opens leaves nothing behind.
 template <typename T>
-class Modal
-{
-public:
-    explicit Modal(std::function<void(T *)> fn)
-    {
-        m_timer.setInterval(10);
-        QObject::connect(&m_timer, &QTimer::timeout, [this, fn] {
-            if (auto *dialog = qobject_cast<T *>(QApplication::activeModalWidget())) {
-                ++m_vezes;
-                fn(dialog);
-            }
-        });
-        m_timer.start();
-    }
-    int vezes() const { return m_vezes; }
-
-private:
-    QTimer m_timer;
-    int m_vezes = 0;
-};
+using Modal = EveryModal<T>;
 
 // The config table given way to a stand-in that takes the program's insert
 // but not its read (it has no id_config): a writer that inserted after a
@@ -289,7 +268,7 @@ void TestVendaConfig::refusedStartReadHoldsTheSales()
         Modal<Venda> vendas([](Venda *v) { v->close(); });
         messages.clear();
         child<QPushButton>(p.get(), "pushButton_venda")->click();
-        QCOMPARE(vendas.vezes(), 0);
+        QCOMPARE(vendas.count(), 0);
         QVERIFY(messages.titles().contains(QStringLiteral("F1 - Venda")));
         QVERIFY(messages.sawText(oque));
     }
@@ -308,7 +287,7 @@ void TestVendaConfig::refusedStartReadHoldsTheSales()
     {
         Modal<Venda> vendas([](Venda *v) { v->close(); });
         child<QPushButton>(p.get(), "pushButton_venda")->click();
-        QCOMPARE(vendas.vezes(), 1);
+        QCOMPARE(vendas.count(), 1);
     }
     p.reset();
 
@@ -411,7 +390,7 @@ void TestVendaConfig::unreadRightIsAskedOfTheSupervisor()
         Modal<PassWord> prompt(
             [senha](PassWord *d) { answerPassWord(d, senha.isEmpty() ? QString() : QStringLiteral("ger"), senha); });
         child<QPushButton>(&f, "pushButton_aberto")->click();
-        QCOMPARE(prompt.vezes() > 0, pediu);
+        QCOMPARE(prompt.count() > 0, pediu);
     }
     semConfig.reset();
     QCOMPARE(escolheu, aberta);
