@@ -539,6 +539,7 @@ private:
     bool autorizaMesa(const QString &titulo);
     // The day book's list and an order of an instalment list as text.
     void mostrarFinalizados();
+    void prepararFinalizados();
     void mostrarPedidoTexto(QSqlQueryModel *lista, QTableView *view, const QString &titulo);
     // Consignment: the lines of an order, an order recomputed after goods
     // came back, the stock of a cart item's lines.
@@ -576,6 +577,10 @@ private:
     qint64 m_esperaAberturaMs = 0;
     int m_naoEnviadosAbertura = 0;
     bool m_impressorasLidas = false;
+    // The day's finished orders are read when their tab is first shown,
+    // not at the opening, which never shows them.
+    bool m_finalizadosPorLer = false;
+    void abaMostrada(int index);
     Ui::Venda *ui = nullptr;
     Login *conn = nullptr;
     Telegram::Bot *telegrambot = nullptr;

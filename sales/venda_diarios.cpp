@@ -55,6 +55,9 @@ Money valorLista(const QVariant &v)
 
 void Venda::on_pushButton_atualfinalizados_clicked()
 {
+    // Read now, or said that it could not be: the tab shown later does not
+    // ask again on its own.
+    m_finalizadosPorLer = false;
     const QString entrada = ui->comboBox_entradafinal->currentData().toString();
     const QString caixa = ui->comboBox_caixa_final->currentData().toString();
     const QString entregador = ui->comboBox_filtroentregador_final->currentData().toString();
@@ -139,6 +142,30 @@ void Venda::on_pushButton_atualfinalizados_clicked()
     mostrarFinalizados();
 }
 
+// The list's model and its columns' delegates, set once: the view is never
+// without a model, read or not.
+void Venda::prepararFinalizados()
+{
+    QTableView *view = ui->tableView_finalizados;
+    if (view->model() == finalizados)
+        return;
+    view->setModel(finalizados);
+    view->setWordWrap(true);
+    // The widths from the first rows: measuring every cell of a busy
+    // day's 500 orders cost more than the rest of the screen's opening.
+    view->horizontalHeader()->setResizeContentsPrecision(20);
+    view->setItemDelegateForColumn(0, new NumeroPedidoDelegate(this));
+    view->setItemDelegateForColumn(1, new StatusFormatDelegate(this));
+    view->setItemDelegateForColumn(8, new DateFormatDelegate(this));
+    view->setItemDelegateForColumn(9, new FormatHourColumn(this));
+    view->setItemDelegateForColumn(14, new ModoPagtoDelegate(this));
+    view->setItemDelegateForColumn(15, new EmbalagemColumDelegate(this));
+    // The amounts as every list shows them ("36,00"), not the database's
+    // format() text.
+    Utility::colunasValor(view, {ColValor, ColEntrega, ColTroco, ColDesconto, ColVoucher, ColIfood, ColLoja,
+                                 ColServico});
+}
+
 void Venda::mostrarFinalizados()
 {
     rotular(finalizados, {{0, "Pedido"}, {1, "Status"}, {2, "Entrada"}, {3, "Caixa"}, {4, "Entregador"},
@@ -149,23 +176,7 @@ void Venda::mostrarFinalizados()
                           {30, "Taxa de\nServiços (R$)"}, {ColCupom, "Cupom\nFiscal"}});
 
     QTableView *view = ui->tableView_finalizados;
-    if (view->model() != finalizados) {
-        view->setModel(finalizados);
-        view->setWordWrap(true);
-        // The widths from the first rows: measuring every cell of a busy
-        // day's 500 orders cost more than the rest of the screen's opening.
-        view->horizontalHeader()->setResizeContentsPrecision(20);
-        view->setItemDelegateForColumn(0, new NumeroPedidoDelegate(this));
-        view->setItemDelegateForColumn(1, new StatusFormatDelegate(this));
-        view->setItemDelegateForColumn(8, new DateFormatDelegate(this));
-        view->setItemDelegateForColumn(9, new FormatHourColumn(this));
-        view->setItemDelegateForColumn(14, new ModoPagtoDelegate(this));
-        view->setItemDelegateForColumn(15, new EmbalagemColumDelegate(this));
-        // The amounts as every list shows them ("36,00"), not the database's
-        // format() text.
-        Utility::colunasValor(view, {ColValor, ColEntrega, ColTroco, ColDesconto, ColVoucher, ColIfood, ColLoja,
-                                     ColServico});
-    }
+    prepararFinalizados();
     const bool roupa = tipoloja == 1;
     for (int c = 0; c < finalizados->columnCount(); ++c) {
         bool oculta = c == 11 || c == 12 || (c >= 16 && c <= 23) || c == 29 || c == 31;
@@ -215,6 +226,18 @@ void Venda::on_calendarWidget_final_clicked(const QDate &date)
     final = QDateTime(date, QTime(23, 59, 59)).toSecsSinceEpoch();
     ui->label_inicio->setText(QStringLiteral("Data: ") + date.toString(QStringLiteral("dd/MM/yyyy")));
     on_pushButton_atualfinalizados_clicked();
+}
+
+// A click on the tab bar reads the tab it opens before this; the tab shown
+// by the keyboard or the wheel over the bar still gets the day's list the
+// opening left for it.
+void Venda::abaMostrada(int index)
+{
+    if (!m_finalizadosPorLer || index < 0 || !ui->tabWidget_2->isTabEnabled(index))
+        return;
+    QWidget *aba = ui->tabWidget_2->widget(index);
+    if (aba && aba->isAncestorOf(ui->tableView_finalizados))
+        on_pushButton_atualfinalizados_clicked();
 }
 
 void Venda::on_tableView_finalizados_clicked(const QModelIndex &index)

@@ -656,7 +656,15 @@ void Venda::atendimentoPorLoja()
             ui->pushButton_ativar->setEnabled(false);
         ui->groupBox_filtrar->hide();
 
-        on_calendarWidget_final_clicked(Clock::now().date());
+        // The day's finished orders show only on their own tab: they are
+        // read when it is first shown (a fifth of the opening went to them).
+        ui->lineEdit_filtrardiarios->clear();
+        inicio = QDateTime(hoje, QTime(0, 0, 0)).toSecsSinceEpoch();
+        final = QDateTime(hoje, QTime(23, 59, 59)).toSecsSinceEpoch();
+        ui->label_inicio->setText(QStringLiteral("Data: ") + hoje.toString(QStringLiteral("dd/MM/yyyy")));
+        m_finalizadosPorLer = true;
+        prepararFinalizados();
+        connect(ui->tabWidget_2, &QTabWidget::currentChanged, this, &Venda::abaMostrada, Qt::UniqueConnection);
         checarMesas();
         if (ui->comboBox_atendimento->findData(1) >= 0)
             SetarTabDefault(1);

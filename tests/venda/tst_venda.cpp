@@ -21,6 +21,7 @@
 #include "tests/support/messagerecorder.h"
 #include "tests/support/sessioncounters.h"
 #include "tests/support/testdatabase.h"
+#include "tests/support/testhelpers.h"
 #include "widgets/delegates/numberformatdelegate.h"
 #include "widgets/keypad.h"
 #include "widgets/password.h"
@@ -36,6 +37,7 @@
 #include <QSqlQuery>
 #include <QSqlQueryModel>
 #include <QStandardItemModel>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
@@ -182,6 +184,8 @@ private slots:
     void mainDialogComesBackRestoredOnACashiersWorkstation();
     void f7KeySendsTheSale();
     void cashierRoadInFewRoundTrips();
+    void finishedOrdersReadWhenTheirTabIsShown();
+    void finishedOrdersTabShownByTheKeyboardOrAFailedRead();
     void searchWaitsForTheTextToSettle();
     void searchFiltersGroupSizeAndType();
     void garmentBarcodeHitGoesToTheCart();
@@ -605,6 +609,172 @@ void TestVenda::cashierRoadInFewRoundTrips()
     v.reset();
     QVERIFY(m_db.exec(QStringLiteral("delete from fechamentocaixa;\ndelete from fila_impressao;\n"
                                      "delete from impressoras;\ndelete from lugar_prt;\ndelete from modo_pag")));
+}
+
+namespace {
+// A finished order of the day, an hour before now, as the sale writer
+// leaves it.
+bool addFinishedOrder(const QString &total)
+{
+    return TestHelpers::run(QStringLiteral("insert into pedido (total, entrega, desconto, servico, voucher, status,"
+                                           " pagamento, id_cliente, id_endereco, id_mesa, user_caixa, user_entrada,"
+                                           " horario) values (%1, 0, 0, 0, 0, %2, %3, 0, 0, 0, 'caixa', 'caixa', %4)")
+                                .arg(total)
+                                .arg(int(Status::Finalizado))
+                                .arg(int(Pagto::Dinheiro))
+                                .arg(kNow.addSecs(-3600).toSecsSinceEpoch()));
+}
+
+int finishedRows(Venda &v)
+{
+    const QAbstractItemModel *m = child<QTableView>(&v, "tableView_finalizados")->model();
+    return m ? m->rowCount() : 0;
+}
+
+// The tab bar clicked as the cashier clicks it (press: the tab's read, then
+// the tab shown).
+void clickTab(Venda &v, int index)
+{
+    QTabBar *bar = child<QTabWidget>(&v, "tabWidget_2")->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(index).center());
+}
+
+constexpr int kAbaDiarios = 2;
+
+// A total not read shows no figure (not "R$ 0,00").
+bool semValor(const QString &texto)
+{
+    return !texto.contains(QRegularExpression(QStringLiteral("\\d")));
+}
+} // namespace
+
+// The day's finished orders show only on their tab: the opening does not
+// read them; the tab shows the day's list and totals when it is opened, and
+// opened again after a sale through the screen it lists that sale too.
+void TestVenda::finishedOrdersReadWhenTheirTabIsShown()
+{
+    MessageRecorder messages;
+    QVERIFY(m_db.exec(QStringLiteral(
+        "insert into fechamentocaixa (id_usuario, horario, hor_abertura) values (%1, %2, %2);\n"
+        "delete from impressoras;\ndelete from lugar_prt;\ndelete from modo_pag;\n"
+        "insert into impressoras (id_impressora, nome_sistema, printer_name, hostname, path, fabricante) values"
+        " (1, 'balcao', 'Balcao', '%3', '127.0.0.1/9100:15', 6);\n"
+        "insert into lugar_prt (cod_botao, hostname, id_impressora) select seq, '%3', 1 from seq_1_to_23;\n"
+        "insert into modo_pag (modo_pagamento, ordem, mask, ativo) values ('DINHEIRO', 1, 1, 1), ('CARTÃO', 2, 2, 1)")
+                          .arg(kUser)
+                          .arg(kNow.toSecsSinceEpoch())
+                          .arg(kHost)));
+    QVERIFY(addFinishedOrder(QStringLiteral("20")));
+    auto v = std::make_unique<Venda>(nullptr);
+    v->show();
+    QVERIFY(QTest::qWaitForWindowExposed(v.get()));
+    messages.clear();
+    auto *tabs = child<QTabWidget>(v.get(), "tabWidget_2");
+    QCOMPARE(tabs->currentIndex(), 0);
+    QVERIFY(tabs->isTabEnabled(kAbaDiarios));
+    // Not read: no list, no totals, and the day it will show.
+    QCOMPARE(finishedRows(*v), 0);
+    QVERIFY(semValor(child<QLabel>(v.get(), "label_finaltotalvalor")->text()));
+    QCOMPARE(child<QLabel>(v.get(), "label_inicio")->text(), QStringLiteral("Data: 15/03/2022"));
+
+    clickTab(*v, kAbaDiarios);
+    QTRY_COMPARE(tabs->currentIndex(), kAbaDiarios);
+    QCOMPARE(finishedRows(*v), 1);
+    QCOMPARE(child<QLabel>(v.get(), "label_finaltotalvalor")->text(), QStringLiteral("R$ 20,00"));
+    QCOMPARE(messages.count(), 0);
+
+    // A sale through the screen, then the tab opened again.
+    clickTab(*v, 0);
+    QTRY_COMPARE(tabs->currentIndex(), 0);
+    chooseGroup(*v, 1);
+    whenModal<InserirExtras>([](InserirExtras *x) {
+        x->findChild<QPushButton *>(QStringLiteral("pushButton_ok"))->click();
+        if (x->isVisible())
+            x->reject();
+    });
+    QVERIFY(pick(*v, {Calabresa}));
+    doubleClick(*v);
+    child<QPushButton>(v.get(), "pushButton_inseriritem_2")->click();
+    QCOMPARE(cartRows(), 1);
+    bool pago = false;
+    whenModal<FechamentoConta>([&pago](FechamentoConta *f) {
+        whenModal<Keypad>([](Keypad *k) {
+            clickKeys(k, QStringLiteral("100"));
+            k->findChild<QPushButton *>(QStringLiteral("pushButtonKeyEnter"))->click();
+        });
+        auto *modos = f->findChild<QComboBox *>(QStringLiteral("comboBox_modopagamento"));
+        modos->setCurrentIndex(modos->findData(int(Pagto::Dinheiro)));
+        QMetaObject::invokeMethod(f, "on_comboBox_modopagamento_activated", Q_ARG(int, modos->currentIndex()));
+        f->findChild<QPushButton *>(QStringLiteral("pushButton_fecharconta"))->click();
+        pago = f->LeStatusConta();
+        if (!pago)
+            f->reject();
+    });
+    child<QPushButton>(v.get(), "pushButton_finalizarcompra_2")->click();
+    QVERIFY2(pago, qPrintable(messages.texts().join(QLatin1Char('|'))));
+    QCOMPARE(m_db.scalar(QStringLiteral("select count(*) from pedido")).toInt(), 2);
+    const QString soma = Money::fromVariant(m_db.scalar(QStringLiteral("select sum(total) from pedido"))).toReais();
+    clickTab(*v, kAbaDiarios);
+    QTRY_COMPARE(tabs->currentIndex(), kAbaDiarios);
+    QCOMPARE(finishedRows(*v), 2);
+    QCOMPARE(child<QLabel>(v.get(), "label_finaltotalvalor")->text(), soma);
+    QVERIFY(soma != QStringLiteral("R$ 20,00"));
+    v.reset();
+    QVERIFY(m_db.exec(QStringLiteral("delete from fechamentocaixa;\ndelete from fila_impressao;\n"
+                                     "delete from impressoras;\ndelete from lugar_prt;\ndelete from modo_pag")));
+}
+
+// The tab shown without a click on it (the keyboard, the wheel over the bar)
+// still gets the day's list, once; a list that could not be read is said
+// so, and the next opening of the tab reads it.
+void TestVenda::finishedOrdersTabShownByTheKeyboardOrAFailedRead()
+{
+    QVERIFY(addFinishedOrder(QStringLiteral("20")));
+    QVERIFY(addFinishedOrder(QStringLiteral("15.50")));
+    MessageRecorder messages;
+    {
+        Venda v(nullptr);
+        messages.clear();
+        auto *tabs = child<QTabWidget>(&v, "tabWidget_2");
+        QCOMPARE(finishedRows(v), 0);
+        tabs->setCurrentIndex(kAbaDiarios);
+        QCOMPARE(finishedRows(v), 2);
+        QCOMPARE(child<QLabel>(&v, "label_finaltotalvalor")->text(), QStringLiteral("R$ 35,50"));
+        // Shown again by the keyboard, it shows what it read: the refresh
+        // is the tab's click, its button and its filters, as ever.
+        QVERIFY(addFinishedOrder(QStringLiteral("1")));
+        tabs->setCurrentIndex(0);
+        tabs->setCurrentIndex(kAbaDiarios);
+        QCOMPARE(finishedRows(v), 2);
+        QMetaObject::invokeMethod(&v, "on_tabWidget_2_tabBarClicked", Q_ARG(int, kAbaDiarios));
+        QCOMPARE(finishedRows(v), 3);
+    }
+    QCOMPARE(messages.count(), 0);
+    {
+        Venda v(nullptr);
+        v.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&v));
+        messages.clear();
+        auto *tabs = child<QTabWidget>(&v, "tabWidget_2");
+        {
+            TestHelpers::HideTable hidden(QStringLiteral("pedido"));
+            QVERIFY(hidden.ok());
+            clickTab(v, kAbaDiarios);
+            QTRY_COMPARE(tabs->currentIndex(), kAbaDiarios);
+        }
+        // Said once, not taken for an empty day.
+        QCOMPARE(messages.texts(),
+                 QStringList{QStringLiteral("Erro na leitura dos pedidos! A lista não foi atualizada.")});
+        QCOMPARE(finishedRows(v), 0);
+        QVERIFY(semValor(child<QLabel>(&v, "label_finaltotalvalor")->text()));
+        clickTab(v, 0);
+        QTRY_COMPARE(tabs->currentIndex(), 0);
+        clickTab(v, kAbaDiarios);
+        QTRY_COMPARE(tabs->currentIndex(), kAbaDiarios);
+        QCOMPARE(finishedRows(v), 3);
+        QCOMPARE(child<QLabel>(&v, "label_finaltotalvalor")->text(), QStringLiteral("R$ 36,50"));
+        QCOMPARE(messages.count(), 1);
+    }
 }
 
 void TestVenda::onlineOrdersButtonOpensTheList()

@@ -58,6 +58,12 @@ void invoke(Venda &v, const char *slot)
     QVERIFY2(QMetaObject::invokeMethod(&v, slot), slot);
 }
 
+// The cashier opens the day book's tab: its list is read then.
+void abrirDiarios(Venda &v)
+{
+    child<QTabWidget>(&v, "tabWidget_2")->setCurrentIndex(2);
+}
+
 QString label(Venda &v, const char *name)
 {
     return child<QLabel>(&v, name)->text();
@@ -276,7 +282,8 @@ void TestVendaPainel::dayBookTotalsAndAverages()
     addOrder(mesa);
     MessageRecorder messages;
     Venda v(nullptr);
-    // The screen opens on today.
+    // The tab opens on today.
+    abrirDiarios(v);
     QCOMPARE(child<QTableView>(&v, "tableView_finalizados")->model()->rowCount(), 4);
     QCOMPARE(label(v, "label_inicio"), QStringLiteral("Data: 15/03/2022"));
     QCOMPARE(label(v, "label_finaltotalvalor"), QStringLiteral("R$ 1.374,50"));
@@ -401,6 +408,7 @@ void TestVendaPainel::dayBookSaysWhenItsTotalsArePartial()
     addOrder(p);
     MessageRecorder messages;
     Venda v(nullptr);
+    abrirDiarios(v);
     QCOMPARE(label(v, "label_finaltotalvalor"), QStringLiteral("R$ 36,00"));
     // The sums add up the guests of the tables, the list only shows them: a
     // column the server cannot add fails the sums and not the list.
@@ -433,6 +441,7 @@ void TestVendaPainel::dayBookKeepsWhatItShowedWhenTheOrdersCannotBeRead()
     addOrder(p);
     MessageRecorder messages;
     Venda v(nullptr);
+    abrirDiarios(v);
     auto *view = child<QTableView>(&v, "tableView_finalizados");
     QCOMPARE(view->model()->rowCount(), 1);
     QCOMPARE(label(v, "label_finaltotalvalor"), QStringLiteral("R$ 36,00"));
@@ -536,6 +545,7 @@ void TestVendaPainel::linesOfAFinishedOrder()
                                " values (%1, 1, 2, 1, 'sem cebola', 100, 40)").arg(id)));
     MessageRecorder messages;
     Venda v(nullptr);
+    abrirDiarios(v);
     auto *view = child<QTableView>(&v, "tableView_finalizados");
     QMetaObject::invokeMethod(&v, "on_tableView_finalizados_clicked", Q_ARG(QModelIndex, view->model()->index(0, 0)));
     QAbstractItemModel *linhas = child<QTableView>(&v, "tableView_detalhefinalizados")->model();
@@ -559,6 +569,7 @@ void TestVendaPainel::listAfterTheOrderDialogKeepsItsCaptions()
     const int id = addOrder(p);
     MessageRecorder messages;
     Venda v(nullptr);
+    abrirDiarios(v);
     int abertos = 0;
     v.setAbrePedido([&abertos, id](Login *, const QModelIndex &, QSqlQueryModel *, const QString &, const QString &,
                                    Telegram::Bot *) {
@@ -717,6 +728,7 @@ void TestVendaPainel::tabClickEmptiesAndLoads()
                                " (9, 1, 'RUA Z', '9', 'C')")));
     MessageRecorder messages;
     Venda v(nullptr);
+    abrirDiarios(v);
     QVERIFY(child<QTableView>(&v, "tableView_finalizados")->model()->rowCount() > 0);
     // A sale for a customer is under way.
     v.setEntrega(9, money(5));
