@@ -6,6 +6,7 @@
 #include "app/queryutility.h"
 #include "app/transaction.h"
 #include "checkout/alteraitem.h"
+#include "checkout/gravacaoincerta.h"
 #include "printing/orderlines.h"
 #include "printing/printerbutton.h"
 #include "printing/printqueue.h"
@@ -116,9 +117,12 @@ void Comanda::on_tableWidget_comanda_doubleClicked(const QModelIndex &index)
         acao = Acao::Apagar;
     }
     bool mudou = false;
+    bool incerto = false;
     if (acao != Acao::Nenhuma) {
         // The lines and the order's total change together: a total left
-        // behind would bill the tab for lines it no longer has.
+        // behind would bill the tab for lines it no longer has. Marked: a
+        // commit whose answer is lost is asked about before the change is
+        // said made or not.
         Transaction tx;
         mudou = tx.ok()
                 && (acao == Acao::Gravar
@@ -126,8 +130,13 @@ void Comanda::on_tableWidget_comanda_doubleClicked(const QModelIndex &index)
                         : QueryUtility::DeleteIdTable(detalhecomanda->index(row, 10).data().toInt(),
                                                       QStringLiteral("pedido_detalhe"),
                                                       QStringLiteral("id_pedidodetalhe")))
-                && recalcularTotal() && tx.commit();
-        if (!mudou) {
+                && recalcularTotal() && tx.mark(id_pedido) && tx.commit();
+        incerto = GravacaoIncerta::incerta(mudou, tx);
+        if (incerto) {
+            GravacaoIncerta::avisar(this, QStringLiteral("Alterar itens na mesa"),
+                                    QStringLiteral("a alteração do item foi gravada"),
+                                    QStringLiteral("os itens da mesa antes de alterá-lo"));
+        } else if (!mudou) {
             tx.rollback();
             Utility::critical(this, QStringLiteral("Alterar itens na mesa"),
                               QStringLiteral("Erro ao gravar a alteração do item!"));
@@ -140,8 +149,9 @@ void Comanda::on_tableWidget_comanda_doubleClicked(const QModelIndex &index)
     ui->tableWidget_comanda->resizeColumnsToContents();
     // The stored total is brought back in line with the lines. The operator
     // asked for no write here (or was already told the change failed), so a
-    // refusal goes to the log only.
-    if (!mudou && !recalcularTotal())
+    // refusal goes to the log only. A change that may be recorded is left
+    // as the server has it.
+    if (!mudou && !incerto && !recalcularTotal())
         qWarning() << "Comanda: total do pedido não recalculado" << id_pedido;
 }
 

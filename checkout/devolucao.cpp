@@ -7,6 +7,7 @@
 #include "app/queryutility.h"
 #include "app/shopconnection.h"
 #include "app/transaction.h"
+#include "checkout/gravacaoincerta.h"
 #include "widgets/delegates/numberformatdelegate.h"
 
 #include <QDebug>
@@ -120,8 +121,9 @@ void Devolucao::on_tableView_troca_clicked(const QModelIndex &index)
     linha = index.row();
 }
 
-bool Devolucao::gravarDevolucao(int idCardapio, int idPreco, int pecas)
+bool Devolucao::gravarDevolucao(int idCardapio, int idPreco, int pecas, bool *incerto)
 {
+    *incerto = false;
     const qint64 agora = Clock::epoch();
     Transaction tx(shopDb());
     if (!tx.ok())
@@ -168,7 +170,11 @@ bool Devolucao::gravarDevolucao(int idCardapio, int idPreco, int pecas)
     // undoes the order as well.
     if (!QueryUtility::AtualEstoque(idPreco, float(pecas)))
         return false;
-    return tx.commit();
+    // Marked: a commit whose answer is lost is asked about before the
+    // return is said recorded or not.
+    const bool ok = tx.mark(idPedido) && tx.commit();
+    *incerto = GravacaoIncerta::incerta(ok, tx);
+    return ok;
 }
 
 void Devolucao::on_pushButton_troca_clicked()
@@ -184,7 +190,16 @@ void Devolucao::on_pushButton_troca_clicked()
     }
     const int idCardapio = itens->index(linha, kColIdCardapio).data().toInt();
     const int idPreco = itens->index(linha, kColIdPreco).data().toInt();
-    if (!gravarDevolucao(idCardapio, idPreco, pecas)) {
+    bool incerto = false;
+    const bool gravada = gravarDevolucao(idCardapio, idPreco, pecas, &incerto);
+    if (incerto) {
+        // It may be recorded: this dialog does not put the pieces back twice.
+        ui->pushButton_troca->setEnabled(false);
+        GravacaoIncerta::avisar(this, QStringLiteral("Devolução de item"), QStringLiteral("a devolução foi gravada"),
+                                QStringLiteral("o estoque do item antes de lançá-la"));
+        return;
+    }
+    if (!gravada) {
         Utility::information(this, QStringLiteral("Devolução de item"), QStringLiteral("Erro na gravação de dados"));
         return;
     }

@@ -38,7 +38,8 @@ private slots:
     void on_pushButton_clicked();
 
 private:
-    [[nodiscard]] bool gravarDevolucao(int idCardapio, int idPreco, int pecas);
+    // *incerto: the commit's answer was lost and could not be settled.
+    [[nodiscard]] bool gravarDevolucao(int idCardapio, int idPreco, int pecas, bool *incerto);
 
     Ui::Devolucao *ui;
     QString procurar;

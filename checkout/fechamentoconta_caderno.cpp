@@ -8,6 +8,7 @@
 #include "app/queryutility.h"
 #include "app/transaction.h"
 #include "checkout/fechamentoconta_p.h"
+#include "checkout/gravacaoincerta.h"
 
 #include <QDebug>
 #include <QSqlQueryModel>
@@ -86,7 +87,10 @@ void FechamentoConta::on_pushButton_aberto_clicked()
         return;
     if (id_mesa != 0) {
         bool ok;
+        bool incerto = false;
         {
+            // Marked: a commit whose answer is lost is asked about before
+            // the table is said left on the account or not.
             Transaction t;
             ok = t.ok()
                 && QueryUtility::AtualizaPedidobyCliente(id_pedido, valordesconto,
@@ -94,7 +98,21 @@ void FechamentoConta::on_pushButton_aberto_clicked()
                                                          Pagto::Caderno, Status::Finalizado, user_id, user_logado,
                                                          voucher, id_cliente, idEndereco)
                 && QueryUtility::FechaMesa(conn, id_mesa) && QueryUtility::criarMesa(conn, num_mesa)
-                && QueryUtility::mesaBlock(id_mesa, 1, flagIsencaoServico, flagIsencaoCouvert) && t.commit();
+                && QueryUtility::mesaBlock(id_mesa, 1, flagIsencaoServico, flagIsencaoCouvert)
+                && t.mark(id_pedido) && t.commit();
+            incerto = GravacaoIncerta::incerta(ok, t);
+        }
+        if (incerto) {
+            // It may be on the account: this dialog neither leaves it there
+            // nor closes the table a second time.
+            flagContaAberto = false;
+            ui->pushButton_aberto->setEnabled(false);
+            ui->pushButton_fecharconta->setEnabled(false);
+            GravacaoIncerta::avisar(this, QStringLiteral("Conta em Aberto"),
+                                    QStringLiteral("a conta da mesa foi lançada na conta do cliente"),
+                                    QStringLiteral("a mesa na lista de mesas e as contas em aberto do cliente antes "
+                                                   "de lançá-la"));
+            return;
         }
         if (!ok) {
             flagContaAberto = false;
@@ -136,13 +154,25 @@ void FechamentoConta::fecharContas()
     }
 
     bool ok;
+    bool incerto = false;
     {
+        // Marked (with the first order): a commit whose answer is lost is
+        // asked about before the accounts are said paid or not.
         Transaction t;
         ok = t.ok();
         for (int pedido : pedidos)
             ok = QueryUtility::AtualizarModoPagto(pedido, user_id, user_logado, modopagto) && ok;
         ok = ok && writePaymentsPerOrder(pedidos, valores);
-        ok = ok && t.commit();
+        ok = ok && t.mark(pedidos.value(0)) && t.commit();
+        incerto = GravacaoIncerta::incerta(ok, t);
+    }
+    if (incerto) {
+        // They may be paid: this dialog does not take the payment twice.
+        ui->pushButton_fecharconta->setEnabled(false);
+        GravacaoIncerta::avisar(this, QStringLiteral("Pagto de Conta"),
+                                QStringLiteral("o pagamento das contas foi gravado"),
+                                QStringLiteral("as contas em aberto do cliente antes de pagá-las"));
+        return;
     }
     if (!ok) {
         Utility::critical(this, QStringLiteral("Pagto de Conta"), QStringLiteral("Erro no pagamento de Conta"));

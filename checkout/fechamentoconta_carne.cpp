@@ -10,6 +10,7 @@
 #include "app/queryutility.h"
 #include "app/transaction.h"
 #include "checkout/fechamentoconta_p.h"
+#include "checkout/gravacaoincerta.h"
 #include "checkout/parcelas.h"
 #include "printing/jobkinds.h"
 #include "printing/printqueue.h"
@@ -298,7 +299,10 @@ void FechamentoConta::fecharParcela()
 {
     const qint64 agora = Clock::epoch();
     bool ok;
+    bool incerto = false;
     {
+        // Marked: a commit whose answer is lost is asked about before the
+        // instalment is said paid or not.
         Transaction t;
         ok = t.ok() && QueryUtility::GravaStatusPagtoCarne(id_carne, 1, valor_total, modopagto, user_id);
         if (ok) {
@@ -311,10 +315,19 @@ void FechamentoConta::fecharParcela()
         if (ok) {
             // The instalments' paper is written with them, or nothing is.
             ok = Utility::ImprimePedido(conn, id_pedido, printer_fecharconta, JobKind::Parcela, id_carne, agora)
-                && t.commit();
+                && t.mark(id_pedido) && t.commit();
         }
+        incerto = GravacaoIncerta::incerta(ok, t);
     }
     // The transaction is over before any box is shown.
+    if (incerto) {
+        // It may be paid: this dialog does not take the payment twice.
+        ui->pushButton_fecharconta->setEnabled(false);
+        GravacaoIncerta::avisar(this, QStringLiteral("Pagto de Carnê"),
+                                QStringLiteral("o pagamento da parcela foi gravado"),
+                                QStringLiteral("a parcela na lista do crediário antes de pagá-la"));
+        return;
+    }
     if (!ok) {
         Utility::critical(this, QStringLiteral("Pagto de Carnê"), QStringLiteral("Erro no pagamento de Carnê"));
         return;
@@ -344,7 +357,10 @@ void FechamentoConta::fecharParcelas()
         }
     }
     bool ok;
+    bool incerto = false;
     {
+        // Marked (with the first order): a commit whose answer is lost is
+        // asked about before the instalments are said paid or not.
         Transaction t;
         ok = t.ok();
         for (const QModelIndex &idx : listaparcelas) {
@@ -365,7 +381,17 @@ void FechamentoConta::fecharParcelas()
             }
             ok = writePaymentsPerOrder(pedidos, pesos);
         }
-        ok = ok && t.commit();
+        ok = ok && t.mark(pedidos.value(0)) && t.commit();
+        incerto = GravacaoIncerta::incerta(ok, t);
+    }
+    if (incerto) {
+        // They may be paid: this dialog does not take the payment twice, nor
+        // closes as if it knew.
+        ui->pushButton_fecharconta->setEnabled(false);
+        GravacaoIncerta::avisar(this, QStringLiteral("Pagto de Carnê"),
+                                QStringLiteral("o pagamento das parcelas foi gravado"),
+                                QStringLiteral("as parcelas na lista do crediário antes de pagá-las"));
+        return;
     }
     if (ok)
         Utility::information(this, QStringLiteral("Pagto de Carnê"),

@@ -9,6 +9,7 @@
 #include "app/queryutility.h"
 #include "app/transaction.h"
 #include "checkout/fechamentoconta_p.h"
+#include "checkout/gravacaoincerta.h"
 #include "printing/impressao.h"
 #include "printing/jobkinds.h"
 #include "printing/printqueue.h"
@@ -123,7 +124,10 @@ void FechamentoConta::fecharConsignado()
         qDebug() << "fechamento consignado, modo" << escolhido;
 
     bool ok;
+    bool incerto = false;
     {
+        // Marked: a commit whose answer is lost is asked about before the
+        // consignment is said settled or not.
         Transaction t;
         ok = t.ok()
             && QueryUtility::AtualizaPedido(id_pedido, valordesconto, servico, valor_total,
@@ -135,8 +139,19 @@ void FechamentoConta::fecharConsignado()
             ok = QueryUtility::GravaParcelamento(&pedidos, &clientes, &valores, &datas, &pagos, &numeros, &modos);
         if (ok) {
             // The order's paper is written with it, or nothing is.
-            ok = Utility::ImprimePedido(conn, id_pedido, printer_fecharconta, JobKind::Pedido, 0, 0) && t.commit();
+            ok = Utility::ImprimePedido(conn, id_pedido, printer_fecharconta, JobKind::Pedido, 0, 0)
+                && t.mark(id_pedido) && t.commit();
         }
+        incerto = GravacaoIncerta::incerta(ok, t);
+    }
+    if (incerto) {
+        // It may be settled: this dialog does not settle it a second time,
+        // nor prints a sheet of instalments it does not know.
+        ui->pushButton_fecharconta->setEnabled(false);
+        GravacaoIncerta::avisar(this, QStringLiteral("Fechamento Venda"),
+                                QStringLiteral("o fechamento da venda foi gravado"),
+                                QStringLiteral("a venda na lista da consignação antes de fechá-la"));
+        return;
     }
     if (!ok) {
         Utility::critical(this, QStringLiteral("Erro"), QStringLiteral("Erro na gravação de dados!"));

@@ -11,6 +11,7 @@
 #include "app/taxaservico.h"
 #include "app/transaction.h"
 #include "checkout/fechamentoconta_p.h"
+#include "checkout/gravacaoincerta.h"
 #include "checkout/mostraantecipado.h"
 #include "fiscal/emitirnotafiscal.h"
 #include "printing/jobkinds.h"
@@ -115,14 +116,14 @@ void FechamentoConta::on_pushButton_pagtoParcial_clicked()
         // payment is said recorded or not.
         Transaction t;
         ok = t.ok() && writePayments(id_pedido) && queueDrawerPulse(id_pedido) && t.mark(id_pedido) && t.commit();
-        incerto = !ok && t.outcome() == CommitOutcome::Unknown;
+        incerto = GravacaoIncerta::incerta(ok, t);
     }
     if (incerto) {
         // It may be recorded: this dialog does not take it a second time.
         ui->pushButton_pagtoParcial->setEnabled(false);
-        Utility::critical(this, QStringLiteral("Pagamento Parcial"),
-                          QStringLiteral("O banco de dados não confirmou se o pagamento parcial foi gravado.\n"
-                                         "Confira os pagamentos da mesa antes de lançá-lo de novo."));
+        GravacaoIncerta::avisar(this, QStringLiteral("Pagamento Parcial"),
+                                QStringLiteral("o pagamento parcial foi gravado"),
+                                QStringLiteral("os pagamentos da mesa antes de lançá-lo"));
         return;
     }
     if (!ok) {
@@ -181,14 +182,13 @@ void FechamentoConta::fecharMesa()
             && QueryUtility::mesaBlock(id_mesa, 1, flagIsencaoServico, flagIsencaoCouvert)
             && writePayments(id_pedido) && queueDrawerPulse(id_pedido) && t.mark(id_pedido);
         ok = ok && t.commit();
-        incerto = !ok && t.outcome() == CommitOutcome::Unknown;
+        incerto = GravacaoIncerta::incerta(ok, t);
     }
     if (incerto) {
         // It may be closed: this dialog does not close it a second time.
         ui->pushButton_fecharconta->setEnabled(false);
-        Utility::critical(this, QStringLiteral("Fechar Conta"),
-                          QStringLiteral("O banco de dados não confirmou se a conta foi fechada.\n"
-                                         "Confira a mesa na lista de mesas antes de fechá-la de novo."));
+        GravacaoIncerta::avisar(this, QStringLiteral("Fechar Conta"), QStringLiteral("a conta foi fechada"),
+                                QStringLiteral("a mesa na lista de mesas antes de fechá-la"));
         return;
     }
     if (!ok) {
@@ -236,7 +236,10 @@ void FechamentoConta::on_pushButton_imprimirrecibo_clicked()
         }
     }
     bool ok;
+    bool incerto = false;
     {
+        // Marked: a bill whose commit lost its answer is asked about before
+        // it is said queued or not.
         Transaction t;
         ok = t.ok()
             && QueryUtility::AtualizaPedido(id_pedido, valordesconto, Money(), total, 0, Status::Entrada, 0,
@@ -245,7 +248,15 @@ void FechamentoConta::on_pushButton_imprimirrecibo_clicked()
             && QueryUtility::GravaFilaImpressao(conn, impressora, id_pedido, QString(), JobKind::FechamentoConta,
                                                 num_mesa, 0)
                 != 0
-            && t.commit();
+            && t.mark(id_pedido) && t.commit();
+        incerto = GravacaoIncerta::incerta(ok, t);
+    }
+    if (incerto) {
+        // It may be queued: this dialog does not queue it a second time.
+        ui->pushButton_imprimirrecibo->setEnabled(false);
+        GravacaoIncerta::avisar(this, titulo, QStringLiteral("a conta foi enviada para a impressora"),
+                                QStringLiteral("a mesa na lista de mesas antes de imprimi-la"));
+        return;
     }
     if (!ok) {
         Utility::critical(this, titulo, QStringLiteral("A conta não foi impressa:\nErro na gravação de dados!"));

@@ -6,6 +6,7 @@
 #include "app/queryutility.h"
 #include "app/shopconnection.h"
 #include "app/transaction.h"
+#include "checkout/gravacaoincerta.h"
 #include "printing/orderlines.h"
 
 #include <QDebug>
@@ -118,15 +119,28 @@ void JuntarMesas::juntar(int origem, int destino, QSqlQueryModel *itensOrigem)
         return;
     const int pedidoDestino = mesasabertas->index(destino, 4).data().toInt();
     bool ok = false;
+    bool incerto = false;
     {
+        // Marked: a commit whose answer is lost is asked about before the
+        // tables are said merged or not.
         Transaction transaction(shopDb());
         if (TransfereItens(conn, pedidoDestino, itensOrigem) && AtualizaMesas(conn, origem, destino, mesasabertas)) {
             // The merged total comes from the lines read back: without them
             // nothing is kept.
             QSqlQueryModel linhas;
             ok = QueryUtility::LerDetalhes(pedidoDestino, &linhas)
-                && AtualizaTotal(pedidoDestino, Utility::CalculaTotalPedido(&linhas)) && transaction.commit();
+                && AtualizaTotal(pedidoDestino, Utility::CalculaTotalPedido(&linhas))
+                && transaction.mark(pedidoDestino) && transaction.commit();
         }
+        incerto = GravacaoIncerta::incerta(ok, transaction);
+    }
+    if (incerto) {
+        // They may be merged: this dialog does not merge them a second time.
+        ui->pushButton_transf_ed->setEnabled(false);
+        ui->pushButton_transf_de->setEnabled(false);
+        GravacaoIncerta::avisar(this, QStringLiteral("Juntar Mesas"), QStringLiteral("as mesas foram juntadas"),
+                                QStringLiteral("as mesas na lista de mesas antes de juntá-las"));
+        return;
     }
     if (!ok)
         return;

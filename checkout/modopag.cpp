@@ -8,6 +8,7 @@
 #include "app/queryutility.h"
 #include "app/shopconnection.h"
 #include "app/transaction.h"
+#include "checkout/gravacaoincerta.h"
 #include "common/csvreader.h"
 #include "widgets/delegates/numberformatdelegate.h"
 #include "widgets/keypad.h"
@@ -461,8 +462,10 @@ bool ModoPag::analisaCSV(QSqlQueryModel *bandeiras, QStandardItemModel *csv)
     return true;
 }
 
-bool ModoPag::gravarCSV(int posicao, QStandardItemModel *csv)
+bool ModoPag::gravarCSV(int posicao, QStandardItemModel *csv, bool *incerto)
 {
+    if (incerto)
+        *incerto = false;
     Transaction tx(shopDb());
     if (!tx.ok())
         return false;
@@ -484,7 +487,10 @@ bool ModoPag::gravarCSV(int posicao, QStandardItemModel *csv)
             return false; // the guard rolls back
         }
     }
-    return tx.commit();
+    const bool ok = tx.commit();
+    if (incerto)
+        *incerto = GravacaoIncerta::incerta(ok, tx);
+    return ok;
 }
 
 void ModoPag::on_pushButton_lerCSV_clicked()
@@ -512,7 +518,17 @@ void ModoPag::on_pushButton_importarDados_clicked()
                              QStringLiteral("Todas as bandeiras já foram adicionadas!"));
         return;
     }
-    if (!gravarCSV(posicao, modelcsv)) {
+    bool incerto = false;
+    const bool gravadas = gravarCSV(posicao, modelcsv, &incerto);
+    if (incerto) {
+        // They may be recorded: importing again would list them twice.
+        ui->pushButton_importarDados->setEnabled(false);
+        GravacaoIncerta::avisar(this, QStringLiteral("Novas bandeiras!"),
+                                QStringLiteral("as novas bandeiras foram gravadas"),
+                                QStringLiteral("a lista de bandeiras antes de importá-las"));
+        return;
+    }
+    if (!gravadas) {
         MostrarCSV();
         Utility::critical(this, QStringLiteral("Novas bandeiras!"), QStringLiteral("erro na gravação de dados!"));
         return;

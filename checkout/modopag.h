@@ -33,8 +33,8 @@ public:
     // bandeiras.
     bool analisaCSV(QSqlQueryModel *bandeiras, QStandardItemModel *csv);
     // Inserts the rows of csv as active brands placed after posicao, all or
-    // none.
-    [[nodiscard]] bool gravarCSV(int posicao, QStandardItemModel *csv);
+    // none. *incerto: the commit's answer was lost.
+    [[nodiscard]] bool gravarCSV(int posicao, QStandardItemModel *csv, bool *incerto = nullptr);
 
 private slots:
     void on_listView_modopagativo_clicked(const QModelIndex &index);

@@ -6,6 +6,7 @@
 #include "app/queryutility.h"
 #include "app/shopconnection.h"
 #include "app/transaction.h"
+#include "checkout/gravacaoincerta.h"
 
 #include <QDebug>
 #include <QSqlError>
@@ -60,8 +61,10 @@ bool MudarMesa::apagaPedidoMesaNova(int idMesa)
     return true;
 }
 
-bool MudarMesa::AtualizarMesa(int idOrigem, int numOrigem, int idDestino, const QString &mesa)
+bool MudarMesa::AtualizarMesa(int idOrigem, int numOrigem, int idDestino, const QString &mesa, bool *incerto)
 {
+    if (incerto)
+        *incerto = false;
     Transaction transaction(shopDb());
     QSqlQuery origem;
     origem.prepare(QStringLiteral("select mesa.abertura_mesa, mesa.num_pessoas, pedido.id_pedido from mesa inner join "
@@ -105,7 +108,12 @@ bool MudarMesa::AtualizarMesa(int idOrigem, int numOrigem, int idDestino, const 
         return false;
     if (!QueryUtility::criarMesa(conn, numOrigem))
         return false;
-    return transaction.commit();
+    // Marked: a commit whose answer is lost is asked about before the move
+    // is said made or not.
+    const bool ok = transaction.mark(pedido) && transaction.commit();
+    if (incerto)
+        *incerto = GravacaoIncerta::incerta(ok, transaction);
+    return ok;
 }
 
 void MudarMesa::on_pushButton_ok_clicked()
@@ -117,8 +125,12 @@ void MudarMesa::on_pushButton_ok_clicked()
         return;
     }
     if (Utility::confirm_btn(QStringLiteral("Mudança de mesa"), QStringLiteral("Confirma mudança de mesa?"), this)) {
-        if (AtualizarMesa(id_mesa, mesaOrg, destino, ui->comboBox_mesalivre->currentText()))
+        bool incerto = false;
+        if (AtualizarMesa(id_mesa, mesaOrg, destino, ui->comboBox_mesalivre->currentText(), &incerto))
             Utility::information(this, titulo, QStringLiteral("Mudança de mesa confirmada!"));
+        else if (incerto)
+            GravacaoIncerta::avisar(this, titulo, QStringLiteral("a mesa foi mudada"),
+                                    QStringLiteral("a mesa na lista de mesas antes de mudá-la"));
         else
             Utility::critical(this, titulo, QStringLiteral("Erro na Mudança de mesa!"));
     }

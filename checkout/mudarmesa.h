@@ -21,7 +21,9 @@ public:
     void SetValues(Login *conexao, int idmesa, int nummesa);
     // Moves occupation id_mesa (number mesaOrg) onto the free record id; false
     // (and nothing changed) when any step fails or the destination was taken.
-    [[nodiscard]] bool AtualizarMesa(int id_mesa, int mesaOrg, int id, const QString &mesa);
+    // *incerto: the commit's answer was lost and could not be settled.
+    [[nodiscard]] bool AtualizarMesa(int id_mesa, int mesaOrg, int id, const QString &mesa,
+                                     bool *incerto = nullptr);
     [[nodiscard]] bool apagaPedidoMesaNova(int idMesa);
 
 private slots:

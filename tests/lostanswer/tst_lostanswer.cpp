@@ -29,6 +29,8 @@
 #include "tests/support/testhelpers.h"
 
 #include <QComboBox>
+#include <QRadioButton>
+#include <QSpinBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -58,6 +60,16 @@ constexpr int kUser = 7;
 // answer costs one wait.
 constexpr int kShortWait = 2;
 const QString kSeed = QStringLiteral("semente");
+
+// The roads of the payment dialog that write a payment of their own.
+enum Road { AccountSale, Instalment, Consignment, OpenAccounts };
+
+void chooseMode(FechamentoConta &d, int bit)
+{
+    auto *combo = d.findChild<QComboBox *>(QStringLiteral("comboBox_modopagamento"));
+    combo->setCurrentIndex(combo->findData(bit));
+    QMetaObject::invokeMethod(&d, "on_comboBox_modopagamento_activated", Q_ARG(int, combo->currentIndex()));
+}
 
 enum Rule { Pass = int(SqlRelay::Commit::Pass), LoseAnswer = int(SqlRelay::Commit::LoseAnswer),
             Lose = int(SqlRelay::Commit::Lose) };
@@ -156,6 +168,8 @@ private slots:
     void salesScreenSaysWhatIsKnown();
     void tableClosingSaysWhatIsKnown_data();
     void tableClosingSaysWhatIsKnown();
+    void paymentRoadsSayWhatIsKnown_data();
+    void paymentRoadsSayWhatIsKnown();
 
 private:
     // The screens' link through the relay, with a wait of seconds.
@@ -696,6 +710,186 @@ void TestLostAnswer::tableClosingSaysWhatIsKnown()
     } else {
         QVERIFY2(messages.count() == 0, qPrintable(messages.texts().join('|')));
         QVERIFY(d.LeStatusConta());
+    }
+}
+
+void TestLostAnswer::paymentRoadsSayWhatIsKnown_data()
+{
+    QTest::addColumn<int>("road");
+    QTest::addColumn<bool>("nobodyToAsk");
+    const QList<QPair<const char *, Road>> roads = {{"account sale", AccountSale},
+                                                    {"instalment", Instalment},
+                                                    {"consignment", Consignment},
+                                                    {"open accounts", OpenAccounts}};
+    for (const auto &road : roads) {
+        QTest::addRow("%s, answer lost", road.first) << int(road.second) << false;
+        QTest::addRow("%s, answer lost, nobody to ask", road.first) << int(road.second) << true;
+    }
+}
+
+void TestLostAnswer::paymentRoadsSayWhatIsKnown()
+{
+    // A payment whose COMMIT lost its answer: recorded, and going on as any
+    // recorded one, when the server can say so; otherwise never said failed
+    // nor done, and a second press writes nothing.
+    QFETCH(int, road);
+    QFETCH(bool, nobodyToAsk);
+    QVERIFY(useWait(kShortWait));
+    QVERIFY(seed(QStringLiteral("delete from mesa;\ndelete from parcelamento;\ndelete from cliente;\n"
+                                "delete from lugar_prt where cod_botao=8;\n"
+                                "insert into lugar_prt (cod_botao, hostname, id_impressora) select 8, 'caixa01',"
+                                " id_impressora from impressoras where nome_sistema='balcao1';\n"
+                                "insert into cliente (nome, fone) values ('Ana','1133334444')")));
+    const int cliente = count(QStringLiteral("select max(id_cliente) from cliente"));
+    QVERIFY(cliente > 0);
+    auto pedidoNovo = [&](int total, int status) {
+        return seed(QStringLiteral("insert into pedido (id_cliente, total, status, horario) values (%1, %2, %3, %4)")
+                        .arg(cliente)
+                        .arg(total)
+                        .arg(status)
+                        .arg(kT))
+            ? count(QStringLiteral("select max(id_pedido) from pedido"))
+            : 0;
+    };
+    tipoloja = road == Consignment ? 1 : 0;
+    consignacao = true;
+    QVERIFY(QueryUtility::GravarConfig(ConfigTag::MaxParcelas, QStringLiteral("12")));
+
+    MessageRecorder messages;
+    QSqlQueryModel lista;
+    QString botao = QStringLiteral("pushButton_fecharconta");
+    // What the server has once the payment is recorded.
+    QString gravado;
+    int pedido = 0;
+    std::unique_ptr<FechamentoConta> d(new FechamentoConta(nullptr));
+    switch (Road(road)) {
+    case AccountSale: {
+        QVERIFY(QueryUtility::criarMesa(nullptr, 9));
+        const int idMesa = QueryUtility::checkMesa(9);
+        QVERIFY(idMesa > 0 && QueryUtility::updateMesa(idMesa, 2));
+        QVERIFY(seed(QStringLiteral("update pedido set total=64, status=1 where id_mesa=%1").arg(idMesa)));
+        pedido = count(QStringLiteral("select id_pedido from pedido where id_mesa=%1").arg(idMesa));
+        QVERIFY(QueryUtility::LerMesasAbertas(nullptr, &lista, 0));
+        d->SetValues(0, &lista, 0, Money(), 0, QString(), false);
+        d->setEscolheCliente([cliente](int *id, int *endereco, QString *resumo) {
+            *id = cliente;
+            *endereco = 0;
+            *resumo = QStringLiteral("Cliente: Ana\n");
+            return true;
+        });
+        botao = QStringLiteral("pushButton_aberto");
+        gravado = QStringLiteral("select count(*) from pedido where id_pedido=%1 and status=16 and id_cliente=%2")
+                      .arg(pedido)
+                      .arg(cliente);
+        break;
+    }
+    case Instalment:
+        pedido = pedidoNovo(300, 1);
+        QVERIFY(seed(QStringLiteral("insert into parcelamento (id_cliente, id_pedido, numparcela, parcela, data, pago)"
+                                    " values (%1, %2, 1, 100, %3, 0)")
+                         .arg(cliente)
+                         .arg(pedido)
+                         .arg(kT + 3 * 86400)));
+        lista.setQuery(QStringLiteral("select data, numparcela, 0, id_pedido, 0, parcela, id_parcela from parcelamento"),
+                       seedDb());
+        d->SetValues(0, &lista, 2, Money(), 0, QString(), false);
+        gravado = QStringLiteral("select count(*) from parcelamento where id_pedido=%1 and pago=1").arg(pedido);
+        break;
+    case Consignment:
+        pedido = pedidoNovo(90, 64);
+        lista.setQuery(QStringLiteral("select id_pedido, %1, 0, total, desconto, id_cliente from pedido where"
+                                      " id_pedido=%2")
+                           .arg(kT)
+                           .arg(pedido),
+                       seedDb());
+        d->SetValues(0, &lista, 1, Money(), 0, QString(), false);
+        gravado = QStringLiteral("select count(*) = 2 from parcelamento where id_pedido=%1").arg(pedido);
+        break;
+    case OpenAccounts: {
+        pedido = pedidoNovo(40, 16);
+        const int outro = pedidoNovo(60, 16);
+        lista.setQuery(QStringLiteral("select id_pedido, total, 0, 0, 0, 0, 0, voucher, desconto, servico, entrega"
+                                      " from pedido where id_pedido in (%1,%2) order by id_pedido")
+                           .arg(pedido)
+                           .arg(outro),
+                       seedDb());
+        d->setContasAbertos({lista.index(0, 0), lista.index(1, 0)}, &lista);
+        gravado = QStringLiteral("select count(*) = 2 from formapagto where id_pedido in (%1,%2)").arg(pedido).arg(outro);
+        break;
+    }
+    }
+    QVERIFY(pedido > 0);
+    QCOMPARE(count(gravado), 0);
+    d->show();
+    if (road == Consignment) {
+        d->findChild<QRadioButton *>(QStringLiteral("radioButton_comEntrada"))->click();
+        d->findChild<QSpinBox *>(QStringLiteral("spinBox_parcelas"))->setValue(2);
+    }
+    if (road != AccountSale)
+        chooseMode(*d, 4);
+    auto *press = d->findChild<QPushButton *>(botao);
+    QVERIFY(press->isEnabled());
+    messages.clear();
+    messages.answerSim();
+    const int commitsBefore = m_relay->commits();
+    m_relay->onNextCommit(SqlRelay::Commit::LoseAnswer);
+    m_relay->refuseNew(nobodyToAsk);
+    press->click();
+    m_relay->refuseNew(false);
+    QCOMPARE(m_relay->commits(), commitsBefore + 1);
+
+    // The server has the payment whatever the dialog could learn, and the
+    // operator is never told it failed.
+    QCOMPARE(count(gravado), 1);
+    QCOMPARE(count(QStringLiteral("select count(*) from marca_gravacao where pedido=%1").arg(pedido)), 1);
+    QVERIFY2(!messages.sawText(QStringLiteral("Erro")), qPrintable(messages.texts().join('|')));
+    const int formas = count(QStringLiteral("select count(*) from formapagto"));
+    const int parcelas = count(QStringLiteral("select count(*) from parcelamento"));
+    const int fila = count(QStringLiteral("select count(*) from fila_impressao"));
+    if (nobodyToAsk) {
+        QVERIFY2(messages.sawText(QStringLiteral("O banco de dados não confirmou se")),
+                 qPrintable(messages.texts().join('|')));
+        QVERIFY2(!messages.sawText(QStringLiteral("sucesso")), qPrintable(messages.texts().join('|')));
+        // Neither done nor failed: the dialog stays, and the press that
+        // would write it again is not there.
+        QVERIFY(!d->LeStatusConta());
+        QVERIFY(!d->LerContaAberto());
+        QVERIFY(!d->fechamentoAgendado());
+        QVERIFY(d->isVisible());
+        QVERIFY(!press->isEnabled());
+        QVERIFY(!d->findChild<QPushButton *>(QStringLiteral("pushButton_fecharconta"))->isEnabled());
+        messages.clear();
+        messages.answerSim();
+        press->click();
+        d->findChild<QPushButton *>(QStringLiteral("pushButton_fecharconta"))->click();
+        QCOMPARE(m_relay->commits(), commitsBefore + 1);
+        QCOMPARE(messages.count(), 0);
+        QCOMPARE(count(QStringLiteral("select count(*) from formapagto")), formas);
+        QCOMPARE(count(QStringLiteral("select count(*) from parcelamento")), parcelas);
+        QCOMPARE(count(QStringLiteral("select count(*) from fila_impressao")), fila);
+        QCOMPARE(count(QStringLiteral("select count(*) from marca_gravacao where pedido=%1").arg(pedido)), 1);
+    } else {
+        // Settled by asking: it goes on as any recorded payment.
+        QVERIFY2(!messages.sawText(QStringLiteral("não confirmou")), qPrintable(messages.texts().join('|')));
+        switch (Road(road)) {
+        case AccountSale:
+            QVERIFY(d->LeStatusConta());
+            QVERIFY(d->LerContaAberto());
+            QVERIFY(!d->isVisible());
+            break;
+        case Instalment:
+            QVERIFY2(messages.sawText(QStringLiteral("Pagamento de parcela finalizado com sucesso!")),
+                     qPrintable(messages.texts().join('|')));
+            QTRY_VERIFY_WITH_TIMEOUT(!d->isVisible(), 15000);
+            break;
+        case Consignment:
+            QTRY_VERIFY_WITH_TIMEOUT(!d->isVisible(), 15000);
+            break;
+        case OpenAccounts:
+            QVERIFY(d->LeStatusConta());
+            QTRY_VERIFY_WITH_TIMEOUT(!d->isVisible(), 15000);
+            break;
+        }
     }
 }
 
