@@ -1838,7 +1838,9 @@ void TestGravaVenda::keptDialogShowsEachItemAsNew()
             aberto = true;
             dialogos << x;
             // The platform's activation of a shown window comes as an event.
-            QTest::qWaitFor([x]() { return QGuiApplication::focusWindow() == x->windowHandle(); });
+            // Whether it came is what the focus list below records and checks.
+            if (!QTest::qWaitFor([x]() { return QGuiApplication::focusWindow() == x->windowHandle(); }))
+                qWarning("the flavours dialog's window was not activated");
             vistos << mostrado(x);
             focos << QStringLiteral("%1 %2").arg(QApplication::focusWidget() ? QApplication::focusWidget()->objectName()
                                                                               : QStringLiteral("-"))
