@@ -171,6 +171,8 @@ private slots:
 
 private:
     void seedLoja(const QString &chave);
+    // A shop in distance mode with a Google Maps key that the service refuses.
+    void refuseEveryLookup();
     TestDatabase m_db;
     QTemporaryDir m_dir;
     FakeHttpServer m_server;
@@ -669,11 +671,16 @@ void TestCliente::unreadDeliveryAreaChoosesNoAddress()
     QCOMPARE(d.LerIDCliente(), 0);
 }
 
-void TestCliente::refusedLookupGivesNoFee()
+void TestCliente::refuseEveryLookup()
 {
     config = 0;
     seedLoja(kMapsKey);
     m_server.setDefaultReply(json(R"({"status":"REQUEST_DENIED","error_message":"chave recusada"})"));
+}
+
+void TestCliente::refusedLookupGivesNoFee()
+{
+    refuseEveryLookup();
     QVERIFY(m_db.exec(QStringLiteral("insert into cliente (id_cliente, nome, fone, celular) values (42, 'LIA', '-', '9999-2222')")));
     MessageRecorder boxes;
     Cliente d(nullptr);
@@ -695,9 +702,7 @@ void TestCliente::refusedLookupGivesNoFee()
 // nothing, so the street stays so instead of taking the failure's -1.
 void TestCliente::refusedLookupKeepsAStreetUnmeasured()
 {
-    config = 0;
-    seedLoja(kMapsKey);
-    m_server.setDefaultReply(json(R"({"status":"REQUEST_DENIED","error_message":"chave recusada"})"));
+    refuseEveryLookup();
     QVERIFY(m_db.exec(QStringLiteral("update entrega_ruas set valor=null where log_nu_sequencial=501")));
     MessageRecorder boxes;
     Cliente d(nullptr);

@@ -125,6 +125,25 @@ void refresh(Venda &v)
                     child<QLabel>(&v, "label_valor_2"));
 }
 
+// Pays the next payment dialog in cash, R$ 100,00 typed on its keypad;
+// pago tells whether the dialog took the payment.
+void payInCash(bool &pago)
+{
+    whenModal<FechamentoConta>([&pago](FechamentoConta *f) {
+        whenModal<Keypad>([](Keypad *k) {
+            clickKeys(k, QStringLiteral("100"));
+            k->findChild<QPushButton *>(QStringLiteral("pushButtonKeyEnter"))->click();
+        });
+        auto *modos = f->findChild<QComboBox *>(QStringLiteral("comboBox_modopagamento"));
+        modos->setCurrentIndex(modos->findData(int(Pagto::Dinheiro)));
+        QMetaObject::invokeMethod(f, "on_comboBox_modopagamento_activated", Q_ARG(int, modos->currentIndex()));
+        f->findChild<QPushButton *>(QStringLiteral("pushButton_fecharconta"))->click();
+        pago = f->LeStatusConta();
+        if (!pago)
+            f->reject();
+    });
+}
+
 // Selects the menu rows of the given entries, in this order.
 bool pick(Venda &v, const QList<int> &entries)
 {
@@ -584,19 +603,7 @@ void TestVenda::cashierRoadInFewRoundTrips()
     QCOMPARE(child<QTableWidget>(v.get(), "tableWidget_carrinho_2")->rowCount(), 2);
 
     bool pago = false;
-    whenModal<FechamentoConta>([&pago](FechamentoConta *f) {
-        whenModal<Keypad>([](Keypad *k) {
-            clickKeys(k, QStringLiteral("100"));
-            k->findChild<QPushButton *>(QStringLiteral("pushButtonKeyEnter"))->click();
-        });
-        auto *modos = f->findChild<QComboBox *>(QStringLiteral("comboBox_modopagamento"));
-        modos->setCurrentIndex(modos->findData(int(Pagto::Dinheiro)));
-        QMetaObject::invokeMethod(f, "on_comboBox_modopagamento_activated", Q_ARG(int, modos->currentIndex()));
-        f->findChild<QPushButton *>(QStringLiteral("pushButton_fecharconta"))->click();
-        pago = f->LeStatusConta();
-        if (!pago)
-            f->reject();
-    });
+    payInCash(pago);
     antes = SessionCounters::read();
     child<QPushButton>(v.get(), "pushButton_finalizarcompra_2")->click();
     const qlonglong finalizar = idasDesde(antes);
@@ -697,19 +704,7 @@ void TestVenda::finishedOrdersReadWhenTheirTabIsShown()
     child<QPushButton>(v.get(), "pushButton_inseriritem_2")->click();
     QCOMPARE(cartRows(), 1);
     bool pago = false;
-    whenModal<FechamentoConta>([&pago](FechamentoConta *f) {
-        whenModal<Keypad>([](Keypad *k) {
-            clickKeys(k, QStringLiteral("100"));
-            k->findChild<QPushButton *>(QStringLiteral("pushButtonKeyEnter"))->click();
-        });
-        auto *modos = f->findChild<QComboBox *>(QStringLiteral("comboBox_modopagamento"));
-        modos->setCurrentIndex(modos->findData(int(Pagto::Dinheiro)));
-        QMetaObject::invokeMethod(f, "on_comboBox_modopagamento_activated", Q_ARG(int, modos->currentIndex()));
-        f->findChild<QPushButton *>(QStringLiteral("pushButton_fecharconta"))->click();
-        pago = f->LeStatusConta();
-        if (!pago)
-            f->reject();
-    });
+    payInCash(pago);
     child<QPushButton>(v.get(), "pushButton_finalizarcompra_2")->click();
     QVERIFY2(pago, qPrintable(messages.texts().join(QLatin1Char('|'))));
     QCOMPARE(m_db.scalar(QStringLiteral("select count(*) from pedido")).toInt(), 2);
